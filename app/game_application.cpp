@@ -1,0 +1,87 @@
+#include "app/game_application.h"
+
+#include "app/globals.h"
+#include "app/store_keys.h"
+#include "engine/core/director.h"
+#include "engine/core/view.h"
+#include "engine/services/audio_engine.h"
+#include "engine/services/services.h"
+#include "platform/ad_service.h"
+#include "platform/push_service.h"
+#include "screens/main_screen.h"
+
+namespace {
+std::unique_ptr<GameApplication>& owner() {
+  static std::unique_ptr<GameApplication> app;
+  return app;
+}
+
+void seedFirstRun() {
+  if (storeGetBool(keys::FirstTimeLaunch)) return;
+  storeSetBool(keys::FirstTimeLaunch, true);
+  storeSetInt(keys::LevelOpen, 1);
+  storeSetInt(keys::SelectedBall, 1);
+  storeSetBool(keys::ThemeUnLock1, false);
+  storeSetBool(keys::ThemeUnLock2, false);
+}
+}  // namespace
+
+GameApplication& createGameApplication() {
+  owner().reset();
+  owner() = std::make_unique<GameApplication>();
+  return *owner();
+}
+
+void destroyGameApplication() { owner().reset(); }
+
+GameApplication::GameApplication() = default;
+GameApplication::~GameApplication() = default;
+
+void GameApplication::initContextAttributes() {
+  eng::ContextAttributes a;
+  a.red = 8;
+  a.green = 8;
+  a.blue = 8;
+  a.alpha = 8;
+  a.depth = 24;
+  a.stencil = 8;
+  eng::View::setContextAttributes(a);
+}
+
+bool GameApplication::didFinishLaunching() {
+  seedFirstRun();
+  SelectedBall = storeGetInt(keys::SelectedBall);
+
+  AdService& ads = AdService::instance();
+  ads.initialise();
+  ads.cache(placement::Home);
+  ads.cache(placement::GameOver);
+  ads.cache(placement::Rewarded);
+
+  PushService::initialise();
+  PushService::setSubscription(true);
+  PushService::requestDeviceIds();
+
+  eng::Director* director = eng::Director::getInstance();
+  if (!director->getOpenGLView()) director->setOpenGLView(eng::View::create(kViewName));
+
+  isIphon5 = true;
+  Scale_XY = 0.8f;
+
+  if (eng::View* view = director->getOpenGLView())
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
+
+  eng::AudioEngine& audio = eng::services().audio();
+  audio.playBackgroundMusic(kMusic, true);
+  audio.setBackgroundMusicVolume(kMusicVolume);
+
+  director->setDisplayStats(false);
+  director->setAnimationInterval(1.0 / 60.0);
+
+  director->runWithScene(MainScreen::createScene());
+  return true;
+}
+
+void GameApplication::didEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+
+void GameApplication::willEnterForeground() { eng::Director::getInstance()->startAnimation(); }

@@ -1,0 +1,16 @@
+#pragma once
+// Reads an asset file's bytes by asset name. The backend installs the reader (it knows where the assets
+// are); engine code that parses data files (particle descriptions) goes through it.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+using AssetReader = std::function<std::optional<std::string>(const std::string& name)>;
+
+void setAssetReader(AssetReader r);
+/// The file's bytes, or nullopt (no reader installed, or no such asset).
+std::optional<std::string> readAsset(const std::string& name);
+
+}  // namespace eng

@@ -1,0 +1,99 @@
+#pragma once
+// The director: runs one scene at a time and the frame. Each frame, in this order: deliver the input queued
+// since the last frame; advance the scheduler (timers, updates, actions); apply a pending scene change;
+// draw; release what the frame autoreleased. Scene changes asked for during a frame happen at its end, so
+// no scene is destroyed under the callback that replaced it. Stopping the animation (background) skips
+// frames entirely.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/core/action.h"
+#include "engine/core/action_manager.h"
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/ref.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/view.h"
+
+namespace eng {
+
+class Scene;
+class GraphicsDevice;
+class Renderer;
+
+class Director {
+ public:
+  static Director* getInstance();
+  /// Tears down the running scene and every timer; leaves a fresh director (tests, process end).
+  static void reset();
+
+  // ---- View ---------------------------------------------------------------------------------------
+  [[nodiscard]] View* getOpenGLView() const { return view_.get(); }
+  void setOpenGLView(std::unique_ptr<View> v) { view_ = std::move(v); }
+  /// Design size once set, else the frame size; (0, 0) with no view.
+  [[nodiscard]] Size getWinSize() const;
+  void setGraphics(GraphicsDevice* g) { graphics_ = g; }
+  [[nodiscard]] GraphicsDevice* graphics() const { return graphics_; }
+  /// Convert "in view" (origin top left) to drawing coordinates (origin bottom left).
+  [[nodiscard]] Vec2 convertToGL(Vec2 inView) const;
+  [[nodiscard]] Vec2 convertToUI(Vec2 gl) const;
+
+  // ---- Scenes -------------------------------------------------------------------------------------
+  /// Runs the first scene at once.
+  void runWithScene(Scene* s);
+  /// Replaces the running scene at the end of the current frame (a transition is a scene too).
+  void replaceScene(Scene* s);
+  [[nodiscard]] Scene* getRunningScene() const { return running_.get(); }
+  [[nodiscard]] Scene* pendingScene() const { return pending_.get(); }
+  /// Frames advanced since start.
+  [[nodiscard]] std::uint64_t frames() const { return frames_; }
+  /// Seconds of game time advanced since start.
+  [[nodiscard]] double time() const { return time_; }
+
+  // ---- Frame --------------------------------------------------------------------------------------
+  void setAnimationInterval(double seconds) { interval_ = seconds; }
+  [[nodiscard]] double getAnimationInterval() const { return interval_; }
+  void stopAnimation() { animating_ = false; dispatcher_.clearQueue(); }
+  void startAnimation() { animating_ = true; }
+  [[nodiscard]] bool isAnimating() const { return animating_; }
+  void setDisplayStats(bool on) { stats_ = on; }
+  [[nodiscard]] bool isDisplayStats() const { return stats_; }
+  /// Whether frames are drawn (headless runs may skip drawing unless a screenshot is wanted).
+  void setDrawEnabled(bool on) { draw_ = on; }
+  [[nodiscard]] bool isDrawEnabled() const { return draw_; }
+  /// One frame of dt seconds. Returns false when skipped (animation stopped).
+  bool mainLoop(double dt);
+  /// Draws the running scene into the graphics device's renderer (used by mainLoop and screenshots).
+  void drawScene();
+
+  [[nodiscard]] Scheduler& getScheduler() { return scheduler_; }
+  [[nodiscard]] ActionManager& getActionManager() { return actions_; }
+  [[nodiscard]] EventDispatcher& getEventDispatcher() { return dispatcher_; }
+
+  /// Called after each drawn frame with the renderer, so overlays (ads, stats) can draw on top.
+  using OverlayDrawer = std::function<void(Renderer&)>;
+  void setOverlayDrawer(OverlayDrawer d) { overlay_ = std::move(d); }
+  /// Number of nodes in the running tree (statistics).
+  [[nodiscard]] std::size_t nodeCount() const;
+
+ private:
+  Director();
+  void applyPendingScene();
+
+  std::unique_ptr<View> view_;
+  GraphicsDevice* graphics_ = nullptr;
+  ActionManager actions_;
+  Scheduler scheduler_{actions_};
+  EventDispatcher dispatcher_;
+  RefPtr<Scene> running_;
+  RefPtr<Scene> pending_;
+  double interval_ = 1.0 / 60.0;
+  bool animating_ = true;
+  bool stats_ = false;
+  bool draw_ = true;
+  std::uint64_t frames_ = 0;
+  double time_ = 0;
+  OverlayDrawer overlay_;
+};
+
+}  // namespace eng

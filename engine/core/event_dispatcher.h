@@ -1,0 +1,55 @@
+#pragma once
+// The application-wide event dispatcher. Backends queue input as it arrives; the director delivers the
+// queue at the start of each frame. While the switch is off every touch and key is dropped, not queued.
+// Touch listeners belong to nodes and are asked in reverse draw order (top-most first); key releases go to
+// every layer whose key switch is on, top-most first.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/touch.h"
+
+namespace eng {
+
+class Node;
+class Scene;
+
+class EventDispatcher {
+ public:
+  enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+  /// The global switch; off drops input at delivery time.
+  void setEnabled(bool on) { enabled_ = on; }
+  [[nodiscard]] bool isEnabled() const { return enabled_; }
+
+  /// Queue input (design units, origin top left) for the next frame.
+  void queueTouch(TouchPhase phase, Vec2 inView);
+  void queueKeyReleased(int keyCode);
+  /// Drops whatever is queued (the frame loop is stopped).
+  void clearQueue() { queue_.clear(); }
+
+  /// Delivers the queue to the scene tree rooted at `root`.
+  void deliverQueued(Node* root);
+
+  /// Delivers one touch event at once (used by deliverQueued and by tests).
+  void dispatchTouch(Node* root, TouchPhase phase, Vec2 inView);
+  void dispatchKeyReleased(Node* root, int keyCode);
+
+  /// The listeners that claimed the current touch are forgotten (scene change).
+  void resetTouchState();
+
+ private:
+  struct Queued {
+    bool isKey = false;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 inView;
+    int keyCode = 0;
+  };
+
+  bool enabled_ = true;
+  std::vector<Queued> queue_;
+  std::optional<Touch> touch_;
+  std::vector<std::pair<std::weak_ptr<TouchListener>, Node*>> claimers_;
+};
+
+}  // namespace eng

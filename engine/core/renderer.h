@@ -1,0 +1,69 @@
+#pragma once
+// What a backend draws with. Nodes describe themselves in design units (origin bottom left); the backend
+// maps design units to window pixels through the view. Textures are backend objects behind a small,
+// reference-counted handle; a missing file gives an empty texture (0 × 0) so the game goes on.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace eng {
+
+enum class BlendMode { Alpha, Additive, None };
+
+class Texture : public Ref {
+ public:
+  Texture(int w, int h, bool opaque) : width_(w), height_(h), opaque_(opaque) {}
+  [[nodiscard]] int width() const { return width_; }
+  [[nodiscard]] int height() const { return height_; }
+  /// True when the image has no transparent pixel: it may be drawn with blending off.
+  [[nodiscard]] bool opaque() const { return opaque_; }
+  [[nodiscard]] bool empty() const { return width_ == 0 || height_ == 0; }
+  /// The file or text it came from, for dumps and logs.
+  std::string source;
+
+ private:
+  int width_, height_;
+  bool opaque_;
+};
+
+struct TextStyle {
+  std::string font;   // asset name of a TrueType file
+  float size = 12;    // points (design units)
+  bool bold = false;
+  Size box;           // zero = size to the text
+  enum class HAlign { Left, Center, Right } hAlign = HAlign::Left;
+  enum class VAlign { Top, Center, Bottom } vAlign = VAlign::Top;
+  bool operator==(const TextStyle&) const = default;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  /// Starts a frame cleared to black.
+  virtual void beginFrame() = 0;
+  /// Draws the texture's full image as a quad of `size` design units at the origin of `toWorld`'s space
+  /// (toWorld maps that quad into design units). color modulates (alpha = opacity).
+  virtual void drawTexture(const Texture& tex, const Affine& toWorld, Size size, Color4B color, BlendMode blend) = 0;
+  /// A solid rectangle of `size` through `toWorld`.
+  virtual void fillRect(const Affine& toWorld, Size size, Color4B color) = 0;
+  /// Restricts drawing to a design-unit rectangle (intersected with any enclosing clip).
+  virtual void pushClip(const Rect& designRect) = 0;
+  virtual void popClip() = 0;
+  virtual void endFrame() = 0;
+};
+
+/// Loads and makes textures. Names are asset names; the device finds the files.
+class GraphicsDevice {
+ public:
+  virtual ~GraphicsDevice() = default;
+  /// Never null: a missing or unreadable file gives an empty texture and one log line.
+  virtual RefPtr<Texture> loadTexture(const std::string& name) = 0;
+  /// Renders text in white (colour it with the draw colour); never null.
+  virtual RefPtr<Texture> renderText(const std::string& text, const TextStyle& style) = 0;
+  /// The renderer, or null where nothing is drawn.
+  virtual Renderer* renderer() = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,11 @@
+#include "engine/core/touch.h"
+
+#include "engine/core/director.h"
+
+namespace eng {
+
+Vec2 Touch::getLocation() const { return Director::getInstance()->convertToGL(cur_); }
+Vec2 Touch::getPreviousLocation() const { return Director::getInstance()->convertToGL(prev_); }
+Vec2 Touch::getStartLocation() const { return Director::getInstance()->convertToGL(start_); }
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+// Device is the phone-side hardware the game touches: the vibration motor, a folder it may write to
+// and the system's URL opener. The backend that creates a Device owns it and installs a non-owning
+// pointer in eng::services(). RecordingDevice is the stand-in for tests and the desktop build: it
+// does nothing but remember the calls, and owns its records.
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  /// Runs the vibration motor for `seconds` (fractions allowed); devices without one ignore it.
+  virtual void vibrate(float seconds) = 0;
+  /// A directory the game may write files to (screenshots), always ending in '/'.
+  [[nodiscard]] virtual std::string writablePath() const = 0;
+  /// Asks the system to open `url` in its browser or store app; returns at once.
+  virtual void openUrl(std::string url) = 0;
+};
+
+class RecordingDevice final : public Device {
+ public:
+  /// `writablePath` is answered by writablePath(), with a '/' appended when missing.
+  explicit RecordingDevice(std::string writablePath) : writablePath_(std::move(writablePath)) {
+    if (writablePath_.empty() || writablePath_.back() != '/') writablePath_ += '/';
+  }
+
+  void vibrate(float seconds) override { vibrations_.push_back(seconds); }
+  [[nodiscard]] std::string writablePath() const override { return writablePath_; }
+  void openUrl(std::string url) override { urls_.push_back(std::move(url)); }
+
+  /// How many times vibrate() was called.
+  [[nodiscard]] std::size_t vibrationCount() const { return vibrations_.size(); }
+  /// The duration of every vibrate() call in seconds, oldest first.
+  [[nodiscard]] const std::vector<float>& vibrations() const { return vibrations_; }
+  /// Every URL passed to openUrl(), oldest first.
+  [[nodiscard]] const std::vector<std::string>& urls() const { return urls_; }
+
+ private:
+  std::string writablePath_;
+  std::vector<float> vibrations_;
+  std::vector<std::string> urls_;
+};
+
+}  // namespace eng
