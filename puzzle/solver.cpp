@@ -345,6 +345,9 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
   };
   auto push = [&](State& child, int colour, bool toEmpty) {
     sortTubes(child, n);
+#ifdef SOLVER_SELFCHECK
+    if (!(groupCanonical(child, n) == child)) std::abort();
+#endif
     if (!keep(child)) return;
     Child c;
     c.s = child;
@@ -665,6 +668,9 @@ SearchStats search(const SolverBoard& board, std::size_t maxStates, bool wantMov
     stats.result = Feasibility::Unsolvable;  // no balls and not won
     return stats;
   }
+#ifdef SOLVER_PLAIN_ONLY
+  return depthFirst<false>(board, rules, maxStates, wantMoves);
+#endif
   return rules.standard ? depthFirst<true>(board, rules, maxStates, wantMoves)
                         : depthFirst<false>(board, rules, maxStates, wantMoves);
 }

@@ -61,6 +61,10 @@ ScrollView::ScrollView() {
   listener_->swallowTouches = true;
   listener_->onTouchBegan = [this](Touch& t, Event&) {
     if (!touchEnabled_ || !isRunning() || !isVisibleInTree() || !containsWorldPoint(t.getLocation())) return false;
+    // A widget inside that claims without swallowing has already started this touch here.
+    if (tracking_ && childBeganFrame_ == Director::getInstance()->frames() &&
+        childBeganAt_ == t.getStartLocationInView())
+      return false;
     beginTracking();
     return true;
   };
@@ -244,8 +248,11 @@ bool ScrollView::endTracking(Touch& t, bool cancelled) {
   return tookOver;
 }
 
-void ScrollView::childTouchBegan(Touch&) {
-  if (touchEnabled_) beginTracking();
+void ScrollView::childTouchBegan(Touch& t) {
+  if (!touchEnabled_) return;
+  beginTracking();
+  childBeganFrame_ = Director::getInstance()->frames();
+  childBeganAt_ = t.getStartLocationInView();
 }
 
 bool ScrollView::childTouchMoved(Touch& t) { return trackMove(t); }
@@ -324,7 +331,7 @@ void ScrollView::onExit() {
   tracking_ = false;
   dragging_ = false;
   stopMotion();
-  setY(std::clamp(inner_->getPosition().y, minY(), isScrollable() ? maxY() : minY()));
+  setY(std::clamp(inner_->getPosition().y, minY(), maxY()));
   Node::onExit();
 }
 

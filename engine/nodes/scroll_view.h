@@ -139,6 +139,8 @@ class ScrollView : public Node {
   bool moving_ = false;
   float velocity_ = 0.f;
   std::vector<Sample> samples_;
+  std::uint64_t childBeganFrame_ = UINT64_MAX;  // when and where a widget last began a touch here
+  Vec2 childBeganAt_;
 };
 
 }  // namespace eng

@@ -21,8 +21,9 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
   if (options_.ads) {
     AdService::install(options_.ads);
   } else {
-    sim_ = std::make_unique<SimAdNetwork>(static_cast<SimAdNetwork::Mode>(options_.simMode));
+    sim_ = std::make_unique<SimAdNetwork>(static_cast<SimAdMode>(options_.simMode));
     AdService::install(sim_.get());
+    sim_->attach();
     platform_->overlayTouch = [this](eng::EventDispatcher::TouchPhase phase, eng::Vec2 design) {
       return sim_->handleTouch(phase, design);
     };
@@ -33,6 +34,7 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
 
 GameHarness::~GameHarness() {
   // Scenes go first (they may still talk to the ads), then the listener, the service and the platform.
+  if (sim_) sim_->detach();
   eng::Director::reset();
   ObjClass::releaseAll();
   AdService::install(nullptr);

@@ -168,7 +168,6 @@ class SdlGraphics final : public GraphicsDevice {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::set<std::string> missingFonts_;
   // Text cache, most recently used first.
-  using TextKey = std::pair<std::string, TextStyle>;
   std::list<std::pair<std::string, RefPtr<Texture>>> textOrder_;
   std::unordered_map<std::string, decltype(textOrder_)::iterator> texts_;
 };

@@ -1,0 +1,124 @@
+#include "engine/backend/sdl/sdl_window_view.h"
+
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/screenshot.h"
+#include "engine/services/asset_locator.h"
+#include "engine/services/services.h"
+
+namespace eng {
+namespace {
+std::string& lastError() {
+  static std::string e;
+  return e;
+}
+
+// The view whose graphics the factory installed, so only that one undoes it.
+SdlWindowView*& installedView() {
+  static SdlWindowView* v = nullptr;
+  return v;
+}
+
+void applyContextAttributes() {
+  const ContextAttributes a = View::contextAttributes();
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+}
+}  // namespace
+
+std::unique_ptr<SdlWindowView> SdlWindowView::open(const SdlWindowOptions& o, std::string* error) {
+  const auto fail = [&](const std::string& msg) {
+    if (error) *error = msg;
+    return std::unique_ptr<SdlWindowView>();
+  };
+  bool ownsVideo = false;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      return fail(strformat("cannot open a window (%s): no display? run with --headless, or under xvfb-run",
+                            SDL_GetError()));
+    ownsVideo = true;
+  }
+  applyContextAttributes();
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   o.width > 0 ? o.width : 576, o.height > 0 ? o.height : 768, flags);
+  if (!w) {
+    std::string msg = strformat("cannot open a window (%s): no display? run with --headless, or under xvfb-run",
+                                SDL_GetError());
+    if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(msg);
+  }
+  SDL_Renderer* r = nullptr;
+  const Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  if (!o.forceSoftware) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | vsync);
+  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    std::string msg = strformat("cannot draw in the window: %s", SDL_GetError());
+    SDL_DestroyWindow(w);
+    if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(msg);
+  }
+  SdlGraphics::PathResolver resolve = o.resolve;
+  if (!resolve) resolve = [](const std::string& name) { return services().assets().path(name); };
+  auto g = std::make_unique<SdlGraphics>(r, std::move(resolve));
+  std::unique_ptr<SdlWindowView> v(new SdlWindowView(w, std::move(g), ownsVideo));
+  v->syncFrameSize();
+  return v;
+}
+
+SdlWindowView::SdlWindowView(SDL_Window* w, std::unique_ptr<SdlGraphics> g, bool ownsVideo)
+    : View(Size{}), window_(w), graphics_(std::move(g)), ownsVideo_(ownsVideo) {}
+
+SdlWindowView::~SdlWindowView() {
+  if (installedView() == this) {
+    installedView() = nullptr;
+    if (Director::getInstance()->graphics() == graphics_.get()) Director::getInstance()->setGraphics(nullptr);
+    setScreenshotter({});
+  }
+  graphics_.reset();
+  SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindowView::syncFrameSize() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+}
+
+bool SdlWindowView::isFullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlWindowView::toggleFullscreen() {
+  if (SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    logf("fullscreen: %s", SDL_GetError());
+  syncFrameSize();
+}
+
+void SdlWindowView::present() { SDL_RenderPresent(graphics_->sdl()); }
+
+void installSdlViewFactory(SdlWindowOptions options) {
+  View::setFactory([options](const std::string& name) -> std::unique_ptr<View> {
+    SdlWindowOptions o = options;
+    if (!name.empty()) o.title = name;
+    std::string error;
+    auto v = SdlWindowView::open(o, &error);
+    lastError() = error;
+    if (!v) return nullptr;
+    installedView() = v.get();
+    SdlGraphics* g = &v->graphics();
+    Director::getInstance()->setGraphics(g);
+    setScreenshotter([g](const std::string& path) { return g->captureScene(path); });
+    return v;
+  });
+}
+
+const std::string& sdlViewError() { return lastError(); }
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+#pragma once
+// The desktop window behind the engine's view: an SDL window (resizable, F11 fullscreen) with its
+// renderer, accelerated where the machine has one and software otherwise. The frame size follows the
+// window, so the view's exact-fit mapping holds at any size.
+//
+// Ownership: the view owns the window and its SdlGraphics (which owns the renderer). The director owns
+// the view once it is handed over; while a view is the director's graphics source it must outlive every
+// frame drawn with it.
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/sdl_graphics.h"
+#include "engine/core/view.h"
+
+namespace eng {
+
+struct SdlWindowOptions {
+  std::string title = "Marble Sort";
+  int width = 576;   ///< window pixels
+  int height = 768;  ///< window pixels
+  bool fullscreen = false;     ///< start in desktop fullscreen
+  bool forceSoftware = false;  ///< skip the accelerated renderers
+  bool vsync = false;          ///< ask the renderer to wait for the display's refresh
+  /// Finds asset files for textures and fonts; empty: eng::services().assets().
+  SdlGraphics::PathResolver resolve;
+};
+
+class SdlWindowView final : public View {
+ public:
+  /// Opens the window. Null on failure, with a one-line message for a person in `error` (no display:
+  /// suggests --headless or xvfb-run). Starts the SDL video subsystem if it is not running.
+  static std::unique_ptr<SdlWindowView> open(const SdlWindowOptions& options, std::string* error);
+  ~SdlWindowView() override;
+  SdlWindowView(const SdlWindowView&) = delete;
+  SdlWindowView& operator=(const SdlWindowView&) = delete;
+
+  [[nodiscard]] SDL_Window* window() const { return window_; }
+  [[nodiscard]] SdlGraphics& graphics() { return *graphics_; }
+  /// Switches between a window and desktop fullscreen (F11).
+  void toggleFullscreen();
+  [[nodiscard]] bool isFullscreen() const;
+  /// Reads the window's current size into the frame size.
+  void syncFrameSize();
+  /// Shows the frame drawn since the last present.
+  void present();
+
+ private:
+  SdlWindowView(SDL_Window* w, std::unique_ptr<SdlGraphics> g, bool ownsVideo);
+
+  SDL_Window* window_;
+  std::unique_ptr<SdlGraphics> graphics_;
+  bool ownsVideo_;
+};
+
+/// Makes View::create(name) open an SdlWindowView with `options`, titled `name` when it is not empty.
+/// The view it makes also becomes the
+/// director's graphics device and the screenshot service (both undone when it is destroyed). When the
+/// window cannot be opened, View::create() returns null and sdlViewError() says why.
+void installSdlViewFactory(SdlWindowOptions options);
+/// The message of the last failed View::create() through the SDL factory; empty after a success.
+[[nodiscard]] const std::string& sdlViewError();
+
+}  // namespace eng

@@ -1,0 +1,136 @@
+#include "program/replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+bool toNumber(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out);
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> w;
+  std::istringstream in(line);
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+// A file name after dump/shot may hold spaces: everything after the verb.
+std::string restAfter(const std::string& line, const std::string& verb) {
+  const auto p = line.find(verb);
+  std::string r = line.substr(p + verb.size());
+  r.erase(0, r.find_first_not_of(" \t"));
+  r.erase(r.find_last_not_of(" \t\r") + 1);
+  return r;
+}
+}  // namespace
+
+ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
+  ParsedReplay out;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  auto fail = [&](const std::string& why) {
+    out.events.clear();
+    out.error = fileName + ":" + std::to_string(lineNo) + ": " + why;
+    return out;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string line = raw.substr(0, raw.find('#'));
+    auto w = words(line);
+    if (w.empty()) continue;
+    if (w[0] != "at" || w.size() < 3) return fail("expected 'at TIME EVENT'");
+    ReplayEvent e;
+    e.line = lineNo;
+    if (!toNumber(w[1], e.time) || e.time < 0) return fail("bad time '" + w[1] + "'");
+    const std::string& verb = w[2];
+    const std::size_t n = w.size() - 3;
+    auto num = [&](std::size_t i, float& f) {
+      double d = 0;
+      if (!toNumber(w[3 + i], d)) return false;
+      f = static_cast<float>(d);
+      return true;
+    };
+    if (verb == "tap") {
+      if (n == 1 && w[3].size() > 1 && w[3][0] == '@') {
+        e.kind = ReplayEvent::Kind::TapControl;
+        e.text = w[3].substr(1);
+      } else if (n == 2 && num(0, e.x) && num(1, e.y)) {
+        e.kind = ReplayEvent::Kind::Tap;
+      } else {
+        return fail("tap takes X Y or @control");
+      }
+    } else if (verb == "press" || verb == "move" || verb == "release") {
+      if (n != 2 || !num(0, e.x) || !num(1, e.y)) return fail(verb + " takes X Y");
+      e.kind = verb == "press" ? ReplayEvent::Kind::Press
+               : verb == "move" ? ReplayEvent::Kind::Move
+                                : ReplayEvent::Kind::Release;
+    } else if (verb == "drag") {
+      double d = 0;
+      if (n != 5 || !num(0, e.x) || !num(1, e.y) || !num(2, e.x2) || !num(3, e.y2) || !toNumber(w[7], d) || d < 0)
+        return fail("drag takes X1 Y1 X2 Y2 SECONDS");
+      e.kind = ReplayEvent::Kind::Drag;
+      e.seconds = d;
+    } else if (verb == "key") {
+      if (n != 1 || w[3] != "back") return fail("key takes 'back'");
+      e.kind = ReplayEvent::Kind::KeyBack;
+    } else if (verb == "ad") {
+      if (n != 1 || (w[3] != "reward" && w[3] != "close")) return fail("ad takes 'reward' or 'close'");
+      e.kind = w[3] == "reward" ? ReplayEvent::Kind::AdReward : ReplayEvent::Kind::AdClose;
+    } else if (verb == "background" || verb == "foreground") {
+      if (n != 0) return fail(verb + " takes nothing");
+      e.kind = verb == "background" ? ReplayEvent::Kind::Background : ReplayEvent::Kind::Foreground;
+    } else if (verb == "dump" || verb == "shot") {
+      e.text = restAfter(line, verb);
+      if (e.text.empty()) return fail(verb + " needs a file");
+      e.kind = verb == "dump" ? ReplayEvent::Kind::Dump : ReplayEvent::Kind::Shot;
+    } else if (verb == "end") {
+      if (n != 0) return fail("end takes nothing");
+      e.kind = ReplayEvent::Kind::End;
+    } else {
+      return fail("unknown event '" + verb + "'");
+    }
+    out.events.push_back(e);
+  }
+  std::stable_sort(out.events.begin(), out.events.end(),
+                   [](const ReplayEvent& a, const ReplayEvent& b) { return a.time < b.time; });
+  return out;
+}
+
+std::string formatReplayEvent(const ReplayEvent& e) {
+  char t[64];
+  std::snprintf(t, sizeof t, "at %.9g ", e.time);
+  auto xy = [](float x, float y) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%g %g", static_cast<double>(x), static_cast<double>(y));
+    return std::string(b);
+  };
+  switch (e.kind) {
+    case ReplayEvent::Kind::Tap: return t + ("tap " + xy(e.x, e.y));
+    case ReplayEvent::Kind::TapControl: return t + ("tap @" + e.text);
+    case ReplayEvent::Kind::Press: return t + ("press " + xy(e.x, e.y));
+    case ReplayEvent::Kind::Move: return t + ("move " + xy(e.x, e.y));
+    case ReplayEvent::Kind::Release: return t + ("release " + xy(e.x, e.y));
+    case ReplayEvent::Kind::Drag: {
+      char d[32];
+      std::snprintf(d, sizeof d, " %g", e.seconds);
+      return t + ("drag " + xy(e.x, e.y) + " " + xy(e.x2, e.y2) + d);
+    }
+    case ReplayEvent::Kind::KeyBack: return t + std::string("key back");
+    case ReplayEvent::Kind::AdReward: return t + std::string("ad reward");
+    case ReplayEvent::Kind::AdClose: return t + std::string("ad close");
+    case ReplayEvent::Kind::Background: return t + std::string("background");
+    case ReplayEvent::Kind::Foreground: return t + std::string("foreground");
+    case ReplayEvent::Kind::Dump: return t + ("dump " + e.text);
+    case ReplayEvent::Kind::Shot: return t + ("shot " + e.text);
+    case ReplayEvent::Kind::End: return t + std::string("end");
+  }
+  return {};
+}

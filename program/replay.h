@@ -1,0 +1,34 @@
+#pragma once
+// The replay format: one timed event per line, `#` starts a comment, times in seconds of game time since
+// launch. Events at the same time keep their file order.
+//   at 1.5 tap 384 600          press and release at window pixel (x, y), origin top left
+//   at 1.5 tap @play            the same at the centre of the named control
+//   at 2.0 drag 384 800 384 300 0.3
+//   at 2.5 press 10 20 / move 12 40 / release 12 40   single touch phases (what --record writes)
+//   at 3.0 key back
+//   at 4.0 ad reward | ad close
+//   at 4.5 background | foreground
+//   at 5.0 dump state.json | shot frame.png
+//   at 9.0 end
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ReplayEvent {
+  enum class Kind { Tap, TapControl, Drag, Press, Move, Release, KeyBack, AdReward, AdClose, Background, Foreground, Dump, Shot, End };
+  Kind kind = Kind::End;
+  double time = 0;
+  int line = 0;
+  float x = 0, y = 0, x2 = 0, y2 = 0;
+  double seconds = 0;
+  std::string text;  // control name or file
+};
+
+struct ParsedReplay {
+  std::vector<ReplayEvent> events;  // in time order, file order within a time
+  std::string error;                // "FILE:LINE: reason" when malformed
+};
+
+[[nodiscard]] ParsedReplay parseReplay(const std::string& text, const std::string& fileName);
+/// One line of the format for an event (what --record writes).
+[[nodiscard]] std::string formatReplayEvent(const ReplayEvent& e);
