@@ -49,16 +49,36 @@ void gradient(eng::Renderer& r, float x, float y, float w, float h, Color4B bott
 constexpr Color4B kMarble[] = {
     {236, 72, 88, 255}, {255, 196, 48, 255}, {40, 196, 170, 255}, {80, 132, 240, 255}, {170, 96, 230, 255}};
 
+// A disc from one-unit strips: the renderer has rectangles only.
+void disc(eng::Renderer& r, float cx, float cy, float radius, Color4B c) {
+  for (float y = -radius; y < radius; y += 1.f) {
+    const float mid = y + 0.5f;
+    const float half = std::sqrt(std::max(0.f, radius * radius - mid * mid));
+    if (half > 0.f) box(r, std::round(cx - half), cy + y, std::round(2 * half), 1.f, c);
+  }
+}
+
+Color4B darker(Color4B c) {
+  return {static_cast<std::uint8_t>(c.r * 3 / 4), static_cast<std::uint8_t>(c.g * 3 / 4),
+          static_cast<std::uint8_t>(c.b * 3 / 4), c.a};
+}
+
+void marble(eng::Renderer& r, float cx, float cy, float radius, Color4B c) {
+  disc(r, cx, cy, radius, darker(c));
+  disc(r, cx, cy + 1, radius - 2, c);
+  disc(r, cx - radius * 0.35f, cy + radius * 0.38f, radius * 0.22f, {255, 255, 255, 120});
+}
+
 // A glass tube with marbles (colour indexes into kMarble, bottom first).
 void tube(eng::Renderer& r, float x, float y, float w, float h, std::initializer_list<int> balls) {
-  box(r, x, y, w, h, {255, 255, 255, 48});
+  box(r, x, y, w, h, {255, 255, 255, 40});
   frame(r, x, y, w, h, 3, {255, 255, 255, 110});
-  const float ball = w - 16;
-  float by = y + 8;
+  box(r, x + 6, y + 6, 4, h - 12, {255, 255, 255, 60});  // glint on the glass
+  const float ball = w - 14;
+  float by = y + 7;
   for (int c : balls) {
-    box(r, x + 8, by, ball, ball, kMarble[c]);
-    box(r, x + 12, by + ball - 14, ball * 0.35f, 8, {255, 255, 255, 90});  // highlight
-    by += ball + 6;
+    marble(r, x + w / 2, by + ball / 2, ball / 2, kMarble[c]);
+    by += ball + 4;
   }
 }
 
@@ -366,7 +386,7 @@ void SimAdNetwork::drawBanner(eng::Renderer& r) {
   // App icon: a small tube of marbles on the game's purple.
   box(r, 16, 14, 92, 92, {82, 56, 168, 255});
   box(r, 20, 18, 84, 84, {104, 74, 204, 255});
-  tube(r, 44, 22, 36, 76, {0, 1, 2});
+  tube(r, 46, 20, 32, 80, {0, 1, 2});
   drawText(r, "Marble Sort Pro", 30, {124, 62}, {0, 0}, {28, 32, 44, 255});
   drawText(r, "Sponsored \xC2\xB7 500 relaxing levels", 19, {125, 28}, {0, 0}, {104, 110, 126, 255});
   box(r, 566, 30, 176, 60, {26, 160, 96, 255});
@@ -408,7 +428,7 @@ void SimAdNetwork::drawInterstitial(eng::Renderer& r) {
 void SimAdNetwork::drawRewarded(eng::Renderer& r) {
   box(r, 0, 0, kDesignWidth, kDesignHeight, {10, 14, 28, 255});
   // The "video": tubes with one marble hopping along them as time runs.
-  constexpr float videoY = 300, videoH = 560;
+  constexpr float videoY = 300, videoH = kDesignHeight - 96 - videoY;
   gradient(r, 0, videoY, kDesignWidth, videoH, {18, 40, 92, 255}, {44, 96, 168, 255}, 28);
   const float x0 = (kDesignWidth - (5 * 70 + 4 * 40)) / 2;
   tube(r, x0 + 0 * 110, 400, 70, 262, {4, 4, 1});
@@ -417,10 +437,9 @@ void SimAdNetwork::drawRewarded(eng::Renderer& r) {
   tube(r, x0 + 3 * 110, 400, 70, 262, {0, 0, 0, 0});
   tube(r, x0 + 4 * 110, 400, 70, 262, {1});
   const double phase = std::fmod(shownFor_, 1.5) / 1.5;
-  const float hopX = x0 + 8 + static_cast<float>(phase) * 4 * 110;
-  const float hopY = 700 + 90 * static_cast<float>(std::sin(phase * 3.14159265358979));
-  box(r, hopX, hopY, 54, 54, kMarble[1]);
-  box(r, hopX + 4, hopY + 40, 19, 8, {255, 255, 255, 90});
+  const float hopX = x0 + 7 + static_cast<float>(phase) * 4 * 110;
+  const float hopY = 720 + 110 * static_cast<float>(std::sin(phase * 3.14159265358979));
+  marble(r, hopX + 28, hopY, 28, kMarble[1]);
 
   // Progress of the countdown under the video.
   const double progress = rewardGranted_ ? 1.0 : std::min(1.0, shownFor_ / kRewardCountdownSeconds);

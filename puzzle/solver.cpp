@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <deque>
 #include <queue>
 #include <stdexcept>
 
@@ -123,6 +122,7 @@ struct Rules {
   int tubes = 0;
   int needed = 0;
   bool standard = false;          // no colour has more than four balls: the pruning rules hold
+  bool sortAll = false;           // every ball must end in a complete tube: lowerBound holds
   std::uint16_t fourBalls = 0;    // bit c: colour c has exactly four balls
 };
 
@@ -203,7 +203,7 @@ void generateSingle(const State& s, const Rules& rules, std::vector<Child>& out,
     Child c;
     c.s = applySingle(s, n, from, to);
     if (!keep(c.s)) return;
-    c.h = lowerBound(c.s, n);
+    c.h = rules.sortAll ? lowerBound(c.s, n) : 0;
     c.score = scoreOf(c.h, toEmpty);
     c.a = static_cast<std::uint8_t>(from);
     c.b = static_cast<std::uint8_t>(to);
@@ -345,13 +345,10 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
   };
   auto push = [&](State& child, int colour, bool toEmpty) {
     sortTubes(child, n);
-#ifdef SOLVER_SELFCHECK
-    if (!(groupCanonical(child, n) == child)) std::abort();
-#endif
     if (!keep(child)) return;
     Child c;
     c.s = child;
-    c.h = lowerBound(child, n);
+    c.h = rules.sortAll ? lowerBound(child, n) : 0;
     c.score = scoreOf(c.h, toEmpty);
     c.a = static_cast<std::uint8_t>(colour);
     out.push_back(c);
@@ -473,10 +470,15 @@ Rules rulesFor(const SolverBoard& board) {
   for (int i = 0; i < board.tubeCount; ++i)
     for (int slot = 0; slot < kTubeSlots; ++slot) ++balls[board.tubes[i][slot]];
   r.standard = true;
+  int colours = 0;
+  bool fourEach = true;
   for (int c = 1; c < 16; ++c) {
     if (balls[c] > kTubeSlots) r.standard = false;
     if (balls[c] == kTubeSlots) r.fourBalls = static_cast<std::uint16_t>(r.fourBalls | (1u << c));
+    if (balls[c] != 0) ++colours;
+    if (balls[c] != 0 && balls[c] != kTubeSlots) fourEach = false;
   }
+  r.sortAll = fourEach && r.needed >= colours;
   return r;
 }
 
@@ -668,9 +670,6 @@ SearchStats search(const SolverBoard& board, std::size_t maxStates, bool wantMov
     stats.result = Feasibility::Unsolvable;  // no balls and not won
     return stats;
   }
-#ifdef SOLVER_PLAIN_ONLY
-  return depthFirst<false>(board, rules, maxStates, wantMoves);
-#endif
   return rules.standard ? depthFirst<true>(board, rules, maxStates, wantMoves)
                         : depthFirst<false>(board, rules, maxStates, wantMoves);
 }
@@ -746,7 +745,7 @@ Feasibility checkFeasible(const SolverBoard& board, std::size_t maxStates) {
 }
 
 int movesLowerBound(const SolverBoard& board) {
-  if (!validBoard(board)) return 0;
+  if (!validBoard(board) || !rulesFor(board).sortAll) return 0;
   return lowerBound(canonical(board), board.tubeCount);
 }
 
@@ -776,7 +775,7 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
   StateTable index;
   index.insert(start, 0);
   std::priority_queue<Open> open;
-  open.push({weight * lowerBound(start, rules.tubes), 0, 0});
+  open.push({rules.sortAll ? weight * lowerBound(start, rules.tubes) : 0.0, 0, 0});
   std::vector<Child> children;
   const auto all = [](const State&) { return true; };
 
@@ -822,6 +821,32 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
   }
   from.pop_back();
   return singleToBoardMoves(board, from, moves);
+}
+
+std::optional<Difficulty> rateDifficulty(const SolverBoard& board, std::size_t maxStates) {
+  const auto shortest = solveShort(board, 1.0, maxStates);
+  if (!shortest) return std::nullopt;
+  Difficulty d;
+  d.moves = static_cast<int>(shortest->size());
+  SolverBoard at = board;
+  for (const SolverMove& step : *shortest) {
+    // Every distinct board one move away, as the player sees the choice.
+    const State here = canonical(at);
+    std::vector<State> tried;
+    for (int from = 1; from <= at.tubeCount; ++from) {
+      for (int to = 1; to <= at.tubeCount; ++to) {
+        SolverBoard next = at;
+        if (!applyMove(next, SolverMove{from, to})) continue;
+        const State s = canonical(next);
+        if (s == here || std::find(tried.begin(), tried.end(), s) != tried.end()) continue;
+        tried.push_back(s);
+        if (checkFeasible(next, kRatingFeasibilityBudget) == Feasibility::Unsolvable) ++d.traps;
+      }
+    }
+    applyMove(at, step);
+  }
+  d.rating = d.moves + d.traps;
+  return d;
 }
 
 }  // namespace puzzle

@@ -1,14 +1,16 @@
 #pragma once
 // Solver for the tube-and-ball board: one ball per move, onto an empty tube or onto a tube that is not full
-// and whose top ball has the same colour. Pure logic, no engine dependency.
+// and whose top ball has the same colour. Pure logic, no engine dependency; every function is reentrant.
 //
 // The search works on canonical states (tubes sorted, so that boards differing only by the order of their
-// tubes are one state) and only prunes moves that provably cannot be needed, so an exhausted search is a
-// proof that the board cannot be won:
+// tubes are one state) and leaves out only moves that provably cannot be needed, so an exhausted search is
+// a proof that the board cannot be won:
 //  - no ball leaves a single-colour tube for an empty tube (splitting a tube of one colour never helps);
 //  - once all four balls of a colour sit in single-colour tubes, merging them is the only move looked at
-//    (such balls can never be covered again, so merging them loses nothing).
-// Both rules assume no colour has more than four balls; for other boards the search is plain.
+//    (such balls can never be covered again, so merging them loses nothing);
+//  - solve() and checkFeasible() treat the ways of sharing the top runs of one colour among the tubes
+//    topped with it as one state (they all reach each other), and turn the result back into single moves.
+// These rules assume no colour has more than four balls; other boards get a plain search.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +40,8 @@ struct SolverMove {
 
 enum class Feasibility { Solvable, Unsolvable, Undecided };
 
-/// A budget that keeps checkFeasible well under a millisecond on average for random deals of up to 13 colours
-/// while leaving only a few deals in a thousand undecided (see bench/solver).
+/// checkFeasible's default budget: random deals of up to 13 colours average well under a millisecond and
+/// are all settled in the surveys of bench/solver.
 inline constexpr std::size_t kFeasibilityBudget = 20000;
 /// Default state budget of solve(): enough for every level and for random deals the game accepts.
 inline constexpr std::size_t kSolveBudget = 1'000'000;
@@ -86,8 +88,21 @@ struct SearchStats {
 /// solve()'s search with its effort reported; the moves are only worked out when asked for.
 [[nodiscard]] SearchStats searchWithStats(const SolverBoard& board, std::size_t maxStates, bool wantMoves = true);
 
-/// A lower bound on the number of moves still needed (balls above a break must move; of the bottom runs of
-/// one colour all but the largest must move). Never more than the shortest solution of a standard board.
+/// How hard a board is for a player: the work it takes, and how easily it is lost on the way.
+struct Difficulty {
+  int moves = 0;   ///< length of a shortest solution
+  int traps = 0;   ///< moves that would make the board unwinnable, over the positions of that solution
+  int rating = 0;  ///< moves + traps; the level designer orders levels by it
+  friend bool operator==(const Difficulty&, const Difficulty&) = default;
+};
+/// Budget of the feasibility check behind each trap; moves it cannot settle are not counted as traps.
+inline constexpr std::size_t kRatingFeasibilityBudget = 200000;
+/// Rates a board; nullopt when solveShort(board, 1, maxStates) finds no solution. Deterministic.
+[[nodiscard]] std::optional<Difficulty> rateDifficulty(const SolverBoard& board, std::size_t maxStates = 2'000'000);
+
+/// A lower bound on the number of moves still needed when every colour has four balls and all must be
+/// sorted (balls above a break must move; of the bottom runs of one colour all but the largest must
+/// move); 0 for other boards, where it would not be a bound.
 [[nodiscard]] int movesLowerBound(const SolverBoard& board);
 
 }  // namespace puzzle

@@ -35,6 +35,7 @@ class ScrollBar : public Node {
     const float contentH = view->getInnerContainerSize().height;
     const float range = contentH - vs.height;
     const float track = vs.height - 2 * kBarMargin;
+    if (track <= 0) return;
     const float len = std::clamp(track * vs.height / contentH, std::min(kBarMinLength, track), track);
     // 0 at the top of the content, 1 at the bottom; overscroll squeezes nothing, it just pins the bar.
     const float f = std::clamp((view->getInnerContainerPosition().y + range) / range, 0.f, 1.f);

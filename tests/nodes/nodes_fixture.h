@@ -95,6 +95,7 @@ class NodesTest : public ::testing::Test {
     d->getOpenGLView()->setDesignResolutionSize(kWinW, kWinH, eng::ResolutionPolicy::ExactFit);
     d->setGraphics(&gfx);
     eng::TextureCache::getInstance().clear();
+    catchAllBegan = 0;
     scene = eng::Scene::create();
     d->runWithScene(scene);
   }
@@ -120,7 +121,7 @@ class NodesTest : public ::testing::Test {
   }
 
   /// A layer under everything that claims any touch, counting the ones it got.
-  int* addCatchAllLayer() {
+  void addCatchAllLayer() {
     auto* layer = eng::Layer::create();
     auto l = std::make_shared<eng::TouchListener>();
     l->onTouchBegan = [this](eng::Touch&, eng::Event&) {
@@ -129,7 +130,6 @@ class NodesTest : public ::testing::Test {
     };
     layer->addTouchListener(l);
     scene->addChild(layer, -10);
-    return &catchAllBegan;
   }
 
   FakeGraphics gfx;

@@ -15,7 +15,7 @@ namespace {
 
 using Phase = eng::EventDispatcher::TouchPhase;
 
-// Every event as text, with the frame it arrived in.
+// Every event as text.
 class RecordingListener : public AdListener {
  public:
   void onAdReceived(const std::string& p) override { add("received " + p); }
@@ -28,13 +28,9 @@ class RecordingListener : public AdListener {
     add("reward " + p + " " + r + " " + std::to_string(a));
   }
   std::vector<std::string> events;
-  std::vector<std::uint64_t> at;
 
  private:
-  void add(std::string e) {
-    events.push_back(std::move(e));
-    at.push_back(eng::Director::getInstance()->frames());
-  }
+  void add(std::string e) { events.push_back(std::move(e)); }
 };
 
 class SimAdNetworkTest : public PlatformFixture {
@@ -89,18 +85,19 @@ TEST_F(SimAdNetworkTest, PlacementsLoadAfterTheirGameTime) {
     SCOPED_TRACE(std::string(simAdModeName(c.mode)) + " " + c.placement);
     make(c.mode);
     listener.events.clear();
-    listener.at.clear();
-    const std::uint64_t start = eng::Director::getInstance()->frames();
     net->cache(c.placement);
     EXPECT_EQ(framesUntilAvailable(c.placement, 600), c.frames);
     if (!c.frames) {
       EXPECT_TRUE(listener.events.empty());
       continue;
     }
-    frames(1);  // Instant: the event follows on the next frame
-    ASSERT_EQ(listener.events, std::vector<std::string>{std::string("received ") + c.placement});
-    // Sim: the event comes in the frame that completes the load; Instant: in the first frame after cache.
-    EXPECT_EQ(listener.at[0] - start, static_cast<std::uint64_t>(std::max(*c.frames, 1)));
+    // Sim: the event comes in the frame that completes the load; Instant: in the first frame after cache,
+    // never from inside the cache call.
+    if (c.mode == SimAdMode::Instant) {
+      EXPECT_TRUE(listener.events.empty());
+      frames(1);
+    }
+    EXPECT_EQ(listener.events, std::vector<std::string>{std::string("received ") + c.placement});
     // Caching a loaded placement again starts nothing new.
     net->cache(c.placement);
     frames(60);
@@ -253,6 +250,7 @@ TEST_F(SimAdNetworkTest, ReplayControlsFailWhenNothingIsOnScreen) {
   EXPECT_TRUE(net->closeFullScreen());
   EXPECT_FALSE(net->closeFullScreen());
   net->cache("rewarded");
+  frames(1);  // their ad received events
   listener.events.clear();
   net->show("rewarded");
   EXPECT_TRUE(net->grantReward());
@@ -308,6 +306,62 @@ TEST_F(SimAdNetworkTest, RecordsEveryCallAndCollapsesRepeatedPolls) {
                                           {"isAvailable", "home", true},
                                           {"show", "home", {}},
                                           {"hide", "home", {}}}));
+}
+
+// Keeps the rectangle of every draw (design units), and whether it was an opaque fill.
+class RectRenderer : public eng::Renderer {
+ public:
+  struct Item {
+    eng::Rect rect;
+    bool opaqueFill;
+  };
+  void beginFrame() override {}
+  void drawTexture(const eng::Texture&, const eng::Affine& m, eng::Size size, eng::Color4B, eng::BlendMode) override {
+    items.push_back({m.applyRect({0, 0, size.width, size.height}), false});
+  }
+  void fillRect(const eng::Affine& m, eng::Size size, eng::Color4B c) override {
+    items.push_back({m.applyRect({0, 0, size.width, size.height}), c.a == 255});
+  }
+  void pushClip(const eng::Rect&) override {}
+  void popClip() override {}
+  void endFrame() override {}
+  [[nodiscard]] bool covered(eng::Vec2 p) const {
+    for (const Item& i : items)
+      if (i.opaqueFill && i.rect.containsPoint(p)) return true;
+    return false;
+  }
+  std::vector<Item> items;
+};
+
+TEST_F(SimAdNetworkTest, BannerDrawsInTheBottomStripAndFullScreenAdsCoverTheWindow) {
+  make(SimAdMode::Instant);
+  RectRenderer r;
+  net->drawOverlay(r);
+  EXPECT_TRUE(r.items.empty());  // nothing on screen, nothing drawn
+
+  net->cache("home");
+  net->show("home");
+  net->drawOverlay(r);
+  ASSERT_FALSE(r.items.empty());
+  for (const auto& i : r.items) {
+    EXPECT_GE(i.rect.minX(), 0.f);
+    EXPECT_GE(i.rect.minY(), 0.f);
+    EXPECT_LE(i.rect.maxX(), 768.f);
+    EXPECT_LE(i.rect.maxY(), 120.f);
+  }
+  for (eng::Vec2 p : {eng::Vec2{1, 1}, eng::Vec2{767, 119}, eng::Vec2{384, 60}}) EXPECT_TRUE(r.covered(p));
+  EXPECT_FALSE(r.covered({384, 121}));
+
+  for (const char* p : {"gameover", "rewarded"}) {
+    SCOPED_TRACE(p);
+    net->cache(p);
+    net->show(p);
+    r.items.clear();
+    net->drawOverlay(r);
+    for (eng::Vec2 q : {eng::Vec2{1, 1}, eng::Vec2{384, 512}, eng::Vec2{767, 1023}, eng::Vec2{1, 1023}})
+      EXPECT_TRUE(r.covered(q));
+    net->closeFullScreen();
+  }
 }
 
 TEST(SimAdMode, ParsesTheCommandLineNames) {

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/sdl_window_view.h"
 
+#include <cstring>
+
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/screenshot.h"
@@ -41,6 +43,14 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const SdlWindowOptions& o, st
       return fail(strformat("cannot open a window (%s): no display? run with --headless, or under xvfb-run",
                             SDL_GetError()));
     ownsVideo = true;
+  }
+  // With no display SDL quietly falls back to drivers that show nothing; only take those when asked to.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      (!asked || !*asked)) {
+    if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("cannot open a window: no display found; run with --headless, or under xvfb-run");
   }
   applyContextAttributes();
   Uint32 flags = SDL_WINDOW_RESIZABLE;

@@ -1,0 +1,47 @@
+#pragma once
+// The desktop Device: vibration through an SDL haptic device's rumble where the machine has one (every
+// call is counted either way), a writable folder (the user's SDL preference folder, or one given), and
+// URLs opened with the desktop's handler.
+//
+// Ownership: owns the haptic device it opens. The program installs a non-owning pointer in
+// eng::services() and removes it before destroying this.
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <string>
+
+#include "engine/services/device.h"
+
+namespace eng {
+
+class SdlDevice final : public Device {
+ public:
+  /// `writableDir` empty: SDL_GetPrefPath(org, app). A '/' is appended when missing.
+  explicit SdlDevice(std::string writableDir = {}, const std::string& org = "marblesort",
+                     const std::string& app = "marblesort");
+  ~SdlDevice() override;
+  SdlDevice(const SdlDevice&) = delete;
+  SdlDevice& operator=(const SdlDevice&) = delete;
+
+  /// Rumbles the first haptic device for `seconds` if there is one; always counted.
+  void vibrate(float seconds) override;
+  [[nodiscard]] std::string writablePath() const override { return writable_; }
+  /// SDL_OpenURL; a failure is logged.
+  void openUrl(std::string url) override;
+
+  /// Number of vibrate() calls.
+  [[nodiscard]] std::size_t vibrationCount() const { return vibrations_; }
+  /// True when a rumble-capable haptic device was found.
+  [[nodiscard]] bool hasRumble();
+
+ private:
+  void openHaptic();
+
+  std::string writable_;
+  std::size_t vibrations_ = 0;
+  SDL_Haptic* haptic_ = nullptr;
+  bool hapticTried_ = false;
+  bool ownsHapticSubsystem_ = false;
+};
+
+}  // namespace eng

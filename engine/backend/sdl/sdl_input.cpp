@@ -1,0 +1,143 @@
+#include "engine/backend/sdl/sdl_input.h"
+
+#include "engine/backend/sdl/sdl_window_view.h"
+#include "engine/core/director.h"
+#include "engine/core/layer.h"
+#include "engine/core/scene.h"
+#include "engine/core/view.h"
+#include "engine/nodes/scroll_view.h"
+
+namespace eng {
+
+bool SdlInput::pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+  return !quit_;
+}
+
+void SdlInput::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+
+    // Mouse events SDL synthesises from touches come as fingers too; take those once.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+      mousePx_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      if (mouseDown_ || fingerDown_) break;
+      mouseDown_ = true;
+      touch(TouchPhase::Began, mousePx_);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      mousePx_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+      if (mouseDown_) touch(TouchPhase::Moved, mousePx_);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+      mousePx_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      if (!mouseDown_) break;
+      mouseDown_ = false;
+      touch(TouchPhase::Ended, mousePx_);
+      break;
+    case SDL_MOUSEWHEEL: {
+      float y = e.wheel.preciseY != 0.f ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      mousePx_ = {static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)};
+      if (y != 0.f) wheel(y);
+      break;
+    }
+
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const View* v = Director::getInstance()->getOpenGLView();
+      if (!v) break;
+      // Finger positions are fractions of the window.
+      const Size f = v->getFrameSize();
+      const Vec2 px{e.tfinger.x * f.width, e.tfinger.y * f.height};
+      if (e.type == SDL_FINGERDOWN) {
+        if (mouseDown_ || fingerDown_) break;
+        fingerDown_ = true;
+        finger_ = e.tfinger.fingerId;
+        touch(TouchPhase::Began, px);
+      } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
+        if (e.type == SDL_FINGERUP) fingerDown_ = false;
+        touch(e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, px);
+      }
+      break;
+    }
+
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_F11) {
+        if (auto* w = dynamic_cast<SdlWindowView*>(Director::getInstance()->getOpenGLView())) w->toggleFullscreen();
+      } else if (e.key.keysym.sym == SDLK_F3) {
+        Director* d = Director::getInstance();
+        d->setDisplayStats(!d->isDisplayStats());
+      }
+      break;
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
+        key(kKeyBack);
+      break;
+
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (View* v = Director::getInstance()->getOpenGLView())
+            v->setFrameSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST: setBackground(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED: setBackground(false); break;
+        case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+        default: break;
+      }
+      break;
+    case SDL_APP_DIDENTERBACKGROUND: setBackground(true); break;
+    case SDL_APP_WILLENTERFOREGROUND: setBackground(false); break;
+    default: break;
+  }
+}
+
+void SdlInput::touch(TouchPhase phase, Vec2 windowPx) {
+  Director* d = Director::getInstance();
+  const View* v = d->getOpenGLView();
+  if (!v) return;
+  const Vec2 inView = v->windowToView(windowPx);
+  if (phase == TouchPhase::Began) overlayOwnsTouch_ = overlayTouch && overlayTouch(phase, inView);
+  else if (overlayOwnsTouch_ && overlayTouch) overlayTouch(phase, inView);
+  if (overlayOwnsTouch_) return;
+  // The dispatcher's switch is read when the queue is delivered, so input is queued regardless here.
+  d->getEventDispatcher().queueTouch(phase, inView);
+}
+
+void SdlInput::key(int code) {
+  if (overlayKey && overlayKey(code)) return;
+  Director::getInstance()->getEventDispatcher().queueKeyReleased(code);
+}
+
+void SdlInput::wheel(float notches) {
+  Director* d = Director::getInstance();
+  const View* v = d->getOpenGLView();
+  if (!v) return;
+  const Vec2 inView = v->windowToView(mousePx_);
+  if (onWheel) {
+    onWheel(inView, notches);
+    return;
+  }
+  Scene* s = d->getRunningScene();
+  if (!s) return;
+  // Wheel away from the user shows what is above: the content moves down.
+  if (ScrollView* sv = ScrollView::scrollViewAt(s, d->convertToGL(inView))) sv->scrollBy(-notches * wheelStep);
+}
+
+void SdlInput::setBackground(bool on) {
+  if (on == background_) return;
+  background_ = on;
+  if (on && onEnterBackground) onEnterBackground();
+  if (!on && onEnterForeground) onEnterForeground();
+}
+
+}  // namespace eng

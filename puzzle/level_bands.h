@@ -1,0 +1,13 @@
+#pragma once
+// Level bands: which tube count a level is played with, and how many balls that board holds. Levels 1 and
+// 2 are the two small starters; from level 3 on a band has 5 to 15 tubes, two of them starting empty.
+#include <cstdint>
+
+namespace bands {
+
+/// The tube count of level `level`'s band, or 0 when it lies in no band (0 or below, above 335).
+[[nodiscard]] std::int32_t tubeCountForLevel(std::int32_t level);
+/// Balls on a board of `tubes` tubes: 4 for 2, 8 for 3, 4·(tubes − 2) for 5..15, 0 for anything else.
+[[nodiscard]] std::int32_t ballCountForTubes(std::int32_t tubes);
+
+}  // namespace bands

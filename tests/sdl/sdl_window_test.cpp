@@ -1,0 +1,359 @@
+// The window, its view and the input it turns into engine events, on SDL's dummy video driver with
+// synthetic events.
+#include <memory>
+#include <optional>
+
+#include "engine/backend/sdl/sdl_input.h"
+#include "engine/backend/sdl/sdl_loop.h"
+#include "engine/backend/sdl/sdl_window_view.h"
+#include "engine/core/layer.h"
+#include "engine/core/scene.h"
+#include "engine/core/screenshot.h"
+#include "engine/nodes/scroll_view.h"
+#include "engine/nodes/sprite.h"
+#include "sdl_fixture.h"
+
+using namespace eng;
+using Phase = EventDispatcher::TouchPhase;
+
+namespace {
+
+struct Seen {
+  Phase phase;
+  Vec2 inView;
+};
+
+// Records the touches and keys the game receives.
+class RecordingLayer : public Layer {
+ public:
+  RecordingLayer() {
+    setKeypadEnabled(true);
+    auto l = std::make_shared<TouchListener>();
+    l->onTouchBegan = [this](Touch& t, Event&) {
+      seen.push_back({Phase::Began, t.getLocationInView()});
+      return true;
+    };
+    l->onTouchMoved = [this](Touch& t, Event&) { seen.push_back({Phase::Moved, t.getLocationInView()}); };
+    l->onTouchEnded = [this](Touch& t, Event&) { seen.push_back({Phase::Ended, t.getLocationInView()}); };
+    addTouchListener(l);
+  }
+  void onKeyReleased(int code, Event*) override { keys.push_back(code); }
+  std::vector<Seen> seen;
+  std::vector<int> keys;
+};
+
+class WindowTest : public sdltest::EngineTest {
+ protected:
+  void SetUp() override {
+    sdltest::EngineTest::SetUp();
+    SdlWindowOptions o;
+    o.width = 600;
+    o.height = 400;
+    o.resolve = [this](const std::string& n) { return tmp_.file(n); };
+    std::string error;
+    auto v = SdlWindowView::open(o, &error);
+    ASSERT_NE(v, nullptr) << error;
+    view_ = v.get();
+    view_->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    Director* d = Director::getInstance();
+    d->setOpenGLView(std::move(v));
+    d->setGraphics(&view_->graphics());
+    Scene* s = Scene::create();
+    layer_ = createAutoreleased<RecordingLayer>();
+    s->addChild(layer_);
+    d->runWithScene(s);
+    input_.pump();  // whatever the window itself queued on opening
+  }
+
+  void push(SDL_Event e) { SDL_PushEvent(&e); }
+  void mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.which = which;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+      e.button.which = which;
+    }
+    push(e);
+  }
+  void keyUp(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = k;
+    push(e);
+  }
+  void windowEvent(Uint8 ev, int d1 = 0, int d2 = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = ev;
+    e.window.data1 = d1;
+    e.window.data2 = d2;
+    push(e);
+  }
+  // Pumps the events and runs one frame so the game receives them.
+  void frame() {
+    input_.pump();
+    Director::getInstance()->mainLoop(1.0 / 60);
+  }
+
+  sdltest::TempDir tmp_;
+  SdlWindowView* view_ = nullptr;
+  RecordingLayer* layer_ = nullptr;
+  SdlInput input_;
+};
+
+void expectSeen(const std::vector<Seen>& seen, const std::vector<Seen>& want) {
+  ASSERT_EQ(seen.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(seen[i].phase, want[i].phase) << i;
+    EXPECT_FLOAT_EQ(seen[i].inView.x, want[i].inView.x) << i;
+    EXPECT_FLOAT_EQ(seen[i].inView.y, want[i].inView.y) << i;
+  }
+}
+
+TEST_F(WindowTest, AClickBecomesATouchAtTheExactFitViewPoint) {
+  EXPECT_EQ(view_->getFrameSize(), (Size{600, 400}));
+  // 600 × 400 pixels onto 768 × 1024: x × 1.28, y × 2.56.
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 100);
+  mouse(SDL_MOUSEMOTION, 330, 150);
+  mouse(SDL_MOUSEBUTTONUP, 450, 300);
+  mouse(SDL_MOUSEMOTION, 10, 10);  // no button held: nothing
+  frame();
+  expectSeen(layer_->seen, {{Phase::Began, {384, 256}}, {Phase::Moved, {422.4f, 384}}, {Phase::Ended, {576, 768}}});
+}
+
+TEST_F(WindowTest, TheMappingFollowsAResize) {
+  windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 384, 1024);
+  input_.pump();
+  EXPECT_EQ(view_->getFrameSize(), (Size{384, 1024}));
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  mouse(SDL_MOUSEBUTTONUP, 100, 100);
+  frame();
+  expectSeen(layer_->seen, {{Phase::Began, {200, 100}}, {Phase::Ended, {200, 100}}});
+}
+
+TEST_F(WindowTest, FingersAreTouchesAndSynthesisedMiceAreIgnored) {
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  push(e);
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 100, SDL_TOUCH_MOUSEID);  // SDL's copy of the finger
+  e.tfinger.fingerId = 8;  // a second finger while the first is down: ignored
+  push(e);
+  e.type = SDL_FINGERUP;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = 0.75f;
+  push(e);
+  frame();
+  expectSeen(layer_->seen, {{Phase::Began, {384, 256}}, {Phase::Ended, {576, 256}}});
+}
+
+TEST_F(WindowTest, EscapeAndBackspaceAreTheBackKey) {
+  for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_a, SDLK_RETURN}) keyUp(k);
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;  // a press alone is not a release
+  down.key.keysym.sym = SDLK_ESCAPE;
+  push(down);
+  frame();
+  EXPECT_EQ(layer_->keys, (std::vector<int>{kKeyBack, kKeyBack}));
+  EXPECT_EQ(kKeyBack, 6);
+}
+
+TEST_F(WindowTest, AnOverlayThatTakesABeganKeepsTheWholeTouch) {
+  std::vector<Phase> overlaySaw;
+  bool take = true;
+  input_.overlayTouch = [&](Phase p, Vec2) {
+    overlaySaw.push_back(p);
+    return take;
+  };
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  mouse(SDL_MOUSEMOTION, 20, 20);
+  mouse(SDL_MOUSEBUTTONUP, 20, 20);
+  frame();
+  EXPECT_TRUE(layer_->seen.empty());
+  EXPECT_EQ(overlaySaw, (std::vector<Phase>{Phase::Began, Phase::Moved, Phase::Ended}));
+
+  take = false;  // declined: the game gets all of it, the overlay only the began
+  overlaySaw.clear();
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  mouse(SDL_MOUSEBUTTONUP, 10, 10);
+  frame();
+  EXPECT_EQ(layer_->seen.size(), 2u);
+  EXPECT_EQ(overlaySaw, (std::vector<Phase>{Phase::Began}));
+
+  input_.overlayKey = [](int) { return true; };
+  keyUp(SDLK_ESCAPE);
+  frame();
+  EXPECT_TRUE(layer_->keys.empty());
+}
+
+TEST_F(WindowTest, BackgroundAndForegroundAreReportedOncePerChange) {
+  int bg = 0, fg = 0;
+  input_.onEnterBackground = [&] { ++bg; };
+  input_.onEnterForeground = [&] { ++fg; };
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  input_.pump();
+  EXPECT_EQ(bg, 1);
+  EXPECT_EQ(fg, 0);
+  EXPECT_TRUE(input_.inBackground());
+  windowEvent(SDL_WINDOWEVENT_RESTORED);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  input_.pump();
+  EXPECT_EQ(bg, 1);
+  EXPECT_EQ(fg, 1);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  input_.pump();
+  EXPECT_EQ(bg, 2);
+}
+
+TEST_F(WindowTest, F3TogglesStatisticsAndCloseQuits) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F3;
+  push(e);
+  EXPECT_TRUE(input_.pump());
+  EXPECT_TRUE(Director::getInstance()->isDisplayStats());
+  e.key.repeat = 1;  // held down: no second toggle
+  push(e);
+  input_.pump();
+  EXPECT_TRUE(Director::getInstance()->isDisplayStats());
+
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  push(q);
+  EXPECT_FALSE(input_.pump());
+  EXPECT_TRUE(input_.quitRequested());
+}
+
+TEST_F(WindowTest, TheWheelScrollsTheScrollViewUnderThePointer) {
+  auto* sv = ScrollView::create();
+  sv->setContentSize({400, 400});
+  sv->setPosition(100, 100);  // design 100..500 × 100..500 → window x 78..390, y 203..359
+  sv->setInnerContainerSize({400, 2000});
+  layer_->addChild(sv);
+  Director::getInstance()->mainLoop(1.0 / 60);
+  const float top = sv->getInnerContainerPosition().y;
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = -2;  // towards the user: further down the content, so the content moves up
+  e.wheel.preciseY = -2;
+  e.wheel.mouseX = 200;
+  e.wheel.mouseY = 300;
+  push(e);
+  input_.pump();
+  EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * input_.wheelStep);
+  e.wheel.mouseX = 500;  // outside the view
+  push(e);
+  input_.pump();
+  EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * input_.wheelStep);
+}
+
+TEST_F(WindowTest, TheLoopStepsInFixedStepsUntilAskedToStop) {
+  std::vector<double> stepTimes;
+  SdlLoopOptions o;
+  o.beforeStep = [&](double t) { stepTimes.push_back(t); };
+  int frames = 0;
+  o.keepRunning = [&] { return ++frames <= 6; };
+  const long shown = runSdlLoop(*view_, input_, o);
+  EXPECT_EQ(shown, 6);
+  Director* d = Director::getInstance();
+  ASSERT_EQ(stepTimes.size(), d->frames());
+  for (std::size_t i = 0; i < stepTimes.size(); ++i) EXPECT_NEAR(stepTimes[i], i / 60.0, 1e-9);
+  EXPECT_TRUE(d->isDrawEnabled());  // restored after the steps
+
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  push(q);
+  EXPECT_EQ(runSdlLoop(*view_, input_), 0);
+}
+
+TEST(WindowFactory, MakesTheDirectorsViewGraphicsAndScreenshots) {
+  sdltest::useDummyDrivers();
+  Director::reset();
+  sdltest::TempDir tmp;
+  SdlWindowOptions o;
+  o.resolve = [&](const std::string& n) { return tmp.file(n); };
+  installSdlViewFactory(o);
+  std::unique_ptr<View> v = View::create("Marble Sort");
+  ASSERT_NE(v, nullptr) << sdlViewError();
+  auto* w = dynamic_cast<SdlWindowView*>(v.get());
+  ASSERT_NE(w, nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(w->window()), "Marble Sort");
+  EXPECT_EQ(v->getFrameSize(), (Size{576, 768}));
+  Director* d = Director::getInstance();
+  EXPECT_EQ(d->graphics(), &w->graphics());
+  v->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+  d->setOpenGLView(std::move(v));
+  d->runWithScene(Scene::create());
+  EXPECT_TRUE(captureScreen(tmp.file("shot.png")));
+  SDL_Surface* s = IMG_Load(tmp.file("shot.png").c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 576);
+  SDL_FreeSurface(s);
+
+  Director::reset();  // the view goes: graphics and screenshots with it
+  EXPECT_EQ(Director::getInstance()->graphics(), nullptr);
+  sdltest::LogCapture log;
+  EXPECT_FALSE(captureScreen(tmp.file("again.png")));
+  View::setFactory({});
+}
+
+// Restores environment variables at the end of a test.
+class EnvGuard {
+ public:
+  explicit EnvGuard(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const auto& n : names_) {
+      const char* v = std::getenv(n.c_str());
+      saved_.emplace_back(v ? std::optional<std::string>(v) : std::nullopt);
+    }
+  }
+  ~EnvGuard() {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (saved_[i])
+        setenv(names_[i].c_str(), saved_[i]->c_str(), 1);
+      else
+        unsetenv(names_[i].c_str());
+    }
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<std::optional<std::string>> saved_;
+};
+
+TEST(WindowFactory, NoDisplayGivesAOneLineHint) {
+  EnvGuard env({"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  // Asking for X11 with no X server; and asking for nothing, where SDL would fall back to a driver
+  // that shows nothing.
+  for (const char* driver : {"x11", ""}) {
+    SCOPED_TRACE(driver);
+    if (*driver)
+      setenv("SDL_VIDEODRIVER", driver, 1);
+    else
+      unsetenv("SDL_VIDEODRIVER");
+    std::string error;
+    auto v = SdlWindowView::open({}, &error);
+    EXPECT_EQ(v, nullptr);
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    EXPECT_NE(error.find("xvfb-run"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));  // nothing left half started
+
+    installSdlViewFactory({});
+    EXPECT_EQ(View::create("Marble Sort"), nullptr);
+    EXPECT_NE(sdlViewError().find("--headless"), std::string::npos);
+    View::setFactory({});
+  }
+}
+
+}  // namespace
