@@ -133,9 +133,11 @@ int runDesktop(const ProgramOptions& o, const std::optional<ParsedReplay>& repla
     input.onEnterBackground = [&] {
       recorder.background(director->time());
       app.didEnterBackground();
+      services.sdlAudio->pauseAll();  // the desktop goes quiet in the background, as a phone does
     };
     input.onEnterForeground = [&] {
       recorder.foreground(director->time());
+      services.sdlAudio->resumeAll();
       app.willEnterForeground();
     };
 

@@ -13,12 +13,12 @@
 #include "platform/obj_class.h"
 #include "puzzle/play_area.h"
 #include "screens/main_screen.h"
-#include "screens/popup_parts.h"
 #include "screens/theme_selection.h"
 
 namespace {
 constexpr const char* kOpenImage = "LS_Level_Open.png";
 constexpr const char* kLockedImage = "LS_LockButton.png";
+constexpr const char* kFont = "MONTSERRAT-SEMIBOLD.TTF";
 }  // namespace
 
 bool LevelScreen::init() {
@@ -49,7 +49,7 @@ bool LevelScreen::init() {
   themeButton_->setScale(scale::mul(1.3, h), scale::mul(1.3, v, S));
   addChild(themeButton_);
 
-  title_ = eng::Label::createWithTTF("Level", popup_parts::kFont, 40);
+  title_ = eng::Label::createWithTTF("Level", kFont, 40);
   title_->setPosition(385 * h, 998 * v);
   title_->setScale(h, v * S);
   addChild(title_);
@@ -86,7 +86,7 @@ bool LevelScreen::init() {
     });
     scroll_->addChild(button);
 
-    eng::Label* label = eng::Label::createWithTTF(eng::strformat("%d", n), popup_parts::kFont, 40);
+    eng::Label* label = eng::Label::createWithTTF(eng::strformat("%d", n), kFont, 40);
     if (!open) label->setColor(kLockedNumberColour);
     const eng::Size bs = button->getContentSize();
     label->setPosition(bs.width / 2, bs.height / 2);

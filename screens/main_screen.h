@@ -25,7 +25,7 @@ class MainScreen : public ScreenLayer {
 
   static constexpr float kMusicOnVolume = 0.15f;
   static constexpr float kEffectsOnVolume = 1.0f;
-  // Not zero: the audio engine treats this as near-silent, and the switch's own tap still plays through it.
+  // A hundred-thousandth rather than zero: effects stay near-silent, never switched off outright.
   static constexpr float kEffectsOffVolume = 1e-5f;
 
  protected:

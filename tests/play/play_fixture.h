@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "engine/core/director.h"
 #include "puzzle/play_area.h"
 #include "tests/support/game_harness.h"
+
+namespace eng {
+inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+}  // namespace eng
 
 class PlayFixture : public ::testing::Test {
  protected:

@@ -13,14 +13,14 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct Run {
+struct RunResult {
   int status = -1;
   std::string output;  // stdout and stderr together
 };
 
-Run run(const std::string& args) {
+RunResult run(const std::string& args) {
   const std::string cmd = std::string(MARBLESORT_BINARY) + " " + args + " 2>&1";
-  Run r;
+  RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -69,27 +69,27 @@ std::string fill(std::string t, const std::string& shot, const std::string& dump
 }  // namespace
 
 TEST_F(ProgramRuns, ABadOptionPrintsUsageAndExitsTwo) {
-  const Run r = run("--frobnicate");
+  const RunResult r = run("--frobnicate");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("usage: marblesort"), std::string::npos);
 }
 
 TEST_F(ProgramRuns, AMalformedReplayLineIsReportedBeforeTheRunStarts) {
   const std::string replay = file("bad.txt", "at 1 tap @play\nat 2 tap 5\n");
-  const Run r = run("--headless --replay " + replay);
+  const RunResult r = run("--headless --replay " + replay);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find(replay + ":2: tap takes X Y or @control"), std::string::npos) << r.output;
 }
 
 TEST_F(ProgramRuns, AMissingAssetsFolderSaysWhereItLooked) {
-  const Run r = run("--headless --until 1 --assets " + (dir / "nothing-here").string());
+  const RunResult r = run("--headless --until 1 --assets " + (dir / "nothing-here").string());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("nothing-here"), std::string::npos) << r.output;
 }
 
 TEST_F(ProgramRuns, TappingAControlThatIsNotOnScreenIsAnErrorAtItsLine) {
   const std::string replay = file("r.txt", "at 1.5 tap @next\nat 2 end\n");
-  const Run r = run("--headless --seed 1 --store " + file("s.sqlite") + " --replay " + replay);
+  const RunResult r = run("--headless --seed 1 --store " + file("s.sqlite") + " --replay " + replay);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find(replay + ":1: control 'next' is not visible"), std::string::npos) << r.output;
 }
@@ -97,10 +97,10 @@ TEST_F(ProgramRuns, TappingAControlThatIsNotOnScreenIsAnErrorAtItsLine) {
 TEST_F(ProgramRuns, AReplayPlaysTheGameWritesAScreenshotAndTheSameSeedGivesTheSameDump) {
   const std::string dumpA = file("a.json"), dumpB = file("b.json"), shot = file("shot.png");
   const std::string replay = file("r.txt", fill(kPlayLevelOne, shot, dumpA));
-  const Run a = run("--headless --seed 7 --ads instant --store " + file("a.sqlite") + " --replay " + replay);
+  const RunResult a = run("--headless --seed 7 --ads instant --store " + file("a.sqlite") + " --replay " + replay);
   ASSERT_EQ(a.status, 0) << a.output;
   const std::string replayB = file("rb.txt", fill(kPlayLevelOne, shot, dumpB));
-  const Run b = run("--headless --seed 7 --ads instant --store " + file("b.sqlite") + " --replay " + replayB);
+  const RunResult b = run("--headless --seed 7 --ads instant --store " + file("b.sqlite") + " --replay " + replayB);
   ASSERT_EQ(b.status, 0) << b.output;
 
   const auto ja = readJson(dumpA), jb = readJson(dumpB);
@@ -118,12 +118,12 @@ TEST_F(ProgramRuns, AReplayPlaysTheGameWritesAScreenshotAndTheSameSeedGivesTheSa
 
 TEST_F(ProgramRuns, ARecordedRunReplaysToTheSameFinalState) {
   const std::string firstDump = file("first.json"), secondDump = file("second.json"), rec = file("rec.txt");
-  const std::string replay = file("r.txt", "at 1.2 tap @play\nat 2.9 drag 300 600 300 200 0.4\nat 4 tap @level:1\n"
+  const std::string replay = file("r.txt", "at 1.2 tap @play\nat 2.9 drag 300 300 300 600 0.4\nat 4 tap @level:1\n"
                                            "at 6 tap @tube:1\nat 6.4 key back\nat 8 end\n");
-  const Run a = run("--headless --seed 3 --store " + file("a.sqlite") + " --replay " + replay + " --record " + rec +
+  const RunResult a = run("--headless --seed 3 --store " + file("a.sqlite") + " --replay " + replay + " --record " + rec +
                     " --dump " + firstDump);
   ASSERT_EQ(a.status, 0) << a.output;
-  const Run b = run("--headless --seed 3 --store " + file("b.sqlite") + " --replay " + rec + " --dump " + secondDump);
+  const RunResult b = run("--headless --seed 3 --store " + file("b.sqlite") + " --replay " + rec + " --dump " + secondDump);
   ASSERT_EQ(b.status, 0) << b.output;
   const auto ja = readJson(firstDump), jb = readJson(secondDump);
   ASSERT_FALSE(ja.is_discarded());

@@ -137,6 +137,25 @@ TEST_F(RenderTest, OpacityAndTintModulateTheImage) {
   EXPECT_TRUE(near(px(75, 50), 255, 0, 0)) << str(px(75, 50));
 }
 
+TEST_F(RenderTest, BlendModesAndTranslucentFills) {
+  open(30, 10, {30, 10});
+  solid("white.png", 10, 10, kWhite);
+  RefPtr<Texture> white = g_->loadTexture("white.png");
+  SdlRenderer& r = g_->sdlRenderer();
+  r.beginFrame();
+  r.fillRect(Affine::identity(), {30, 10}, {0, 255, 0, 255});
+  // Additive red on green is yellow; a half-opaque alpha draw mixes; blending off replaces, alpha too.
+  r.drawTexture(*white, Affine::identity(), {10, 10}, {255, 0, 0, 255}, BlendMode::Additive);
+  r.drawTexture(*white, Affine{1, 0, 0, 1, 10, 0}, {10, 10}, {255, 0, 0, 128}, BlendMode::Alpha);
+  r.drawTexture(*white, Affine{1, 0, 0, 1, 20, 0}, {10, 10}, {255, 0, 0, 255}, BlendMode::None);
+  // The fade cover: black at half opacity over all of it.
+  r.fillRect(Affine::identity(), {30, 10}, {0, 0, 0, 128});
+  r.endFrame();
+  EXPECT_TRUE(near(px(5, 5), 127, 127, 0)) << str(px(5, 5));
+  EXPECT_TRUE(near(px(15, 5), 64, 63, 0)) << str(px(15, 5));
+  EXPECT_TRUE(near(px(25, 5), 127, 0, 0)) << str(px(25, 5));
+}
+
 TEST_F(RenderTest, OpaqueImagesAreDetectedAndStillShowWithBlendingOff) {
   open(100, 100, {100, 100});
   solid("opaque.png", 20, 20, kBlue);
