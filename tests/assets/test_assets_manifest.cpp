@@ -65,7 +65,7 @@ std::vector<Asset> Manifest() {
       {"TS_Icon_Selected_3.png", Kind::Image, 160, 160, Fit::Exact},
       {"TS_Icon_Video.png", Kind::Image, 160, 160, Fit::Exact},
       {"TS_Close.png", Kind::Image, 64, 64, Fit::About},
-      {"BlackBG.png", Kind::Image, 400, 520, Fit::Exact, true},
+      {"BlackBG.png", Kind::Image, 400, 660, Fit::Exact, true},
       {"LCS_Box.png", Kind::Image, 520, 300, Fit::About},
       {"LCS_Text.png", Kind::Image, 440, 90, Fit::About},
       {"LCS_Next.png", Kind::Image, 120, 50, Fit::About},

@@ -8,6 +8,7 @@
 #include "engine/services/recording_audio.h"
 #include "engine/services/device.h"
 #include "platform/ad_service.h"
+#include "platform/desktop_host.h"
 #include "platform/obj_class.h"
 #include "platform/sim_ad_network.h"
 
@@ -16,6 +17,7 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
   eng::HeadlessOptions h;
   h.windowSize = options_.window;
   h.storePath = options_.storePath;
+  h.assetsDir = options_.assetsDir.empty() ? std::string(MARBLESORT_TEST_ASSETS) : options_.assetsDir;
   h.seed = options_.seed;
   platform_ = std::make_unique<eng::HeadlessPlatform>(h);
   if (options_.ads) {
@@ -28,6 +30,12 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
       return sim_->handleTouch(phase, design);
     };
   }
+  // The desktop's host methods, with a quit prompt that only counts (nobody answers it here).
+  registerDesktopHost(platform_->host(), DesktopHostHooks{[this] {
+                                                            ++quitPrompts_;
+                                                            return false;
+                                                          },
+                                                          nullptr});
   if (options_.beforeLaunch) options_.beforeLaunch(*platform_);
   if (options_.launch) launch();
 }

@@ -23,6 +23,7 @@ class GameHarness {
   struct Options {
     eng::Size window{768, 1024};
     std::string storePath;                 ///< empty: a fresh temporary store
+    std::string assetsDir;                 ///< empty: the source tree's assets/
     std::uint64_t seed = 1;
     AdService* ads = nullptr;              ///< test-owned service; null: a simulated network (see simMode)
     int simMode = 2;                       ///< 0 off, 1 sim (delays), 2 instant
@@ -99,6 +100,8 @@ class GameHarness {
   [[nodiscard]] std::size_t vibrations() const;
   /// Host methods called, as "method signature".
   [[nodiscard]] std::vector<std::string> hostCalls() const;
+  /// How many times the desktop host was asked for its quit prompt.
+  [[nodiscard]] int quitPrompts() const { return quitPrompts_; }
   /// Engine log lines.
   [[nodiscard]] const std::vector<std::string>& log() const { return platform_->logLines(); }
 
@@ -107,4 +110,5 @@ class GameHarness {
   std::unique_ptr<eng::HeadlessPlatform> platform_;
   std::unique_ptr<SimAdNetwork> sim_;
   GameApplication* app_ = nullptr;
+  int quitPrompts_ = 0;
 };

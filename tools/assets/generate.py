@@ -601,7 +601,8 @@ def close_button():
 # ================================================================ level complete & exit
 
 def black_bg():
-    s, cr = surface(400, 520, opaque=True)
+    # Drawn at twice its size inside popup layers squeezed to 0.8 of the height: 660 still covers 1024.
+    s, cr = surface(400, 660, opaque=True)
     set_src(cr, (0, 0, 0, 1))
     cr.paint()
     return s
