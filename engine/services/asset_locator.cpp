@@ -52,6 +52,8 @@ std::vector<std::string> AssetLocator::candidates() const {
     add(exe / "assets");
     add(exe / ".." / "assets");
     add(exe / ".." / ".." / "assets");
+    // An install moved to another prefix keeps its layout: bin/ beside share/marblesort/assets.
+    add(exe / ".." / "share" / "marblesort" / "assets");
   }
   if (!installDir_.empty()) add(installDir_);
   return out;

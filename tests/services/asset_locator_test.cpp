@@ -35,7 +35,8 @@ class AssetLocatorTest : public ::testing::Test {
 TEST_F(AssetLocatorTest, SearchesBuildTreeThenInstallFolderForTheMarker) {
   const std::string install = dir("share/marblesort/assets");
   eng::AssetLocator locator({}, bin(), install);
-  const std::vector<std::string> all = {dir("out/bin/assets"), dir("out/assets"), dir("assets"), install};
+  const std::vector<std::string> all = {dir("out/bin/assets"), dir("out/assets"), dir("assets"),
+                                        dir("out/share/marblesort/assets"), install};
   EXPECT_EQ(locator.candidates(), all);
 
   EXPECT_EQ(locator.findRoot(kMarker), std::nullopt);

@@ -250,7 +250,7 @@ def undo_button():
     cx, cy, r = 42, 40, 36
     round_button(cr, cx, cy, r, ORANGE)
     icon(cr, P.g_undo, cx, cy - 1, r * 2 * 0.62)
-    bx, by, br = 80, 70, 13.5
+    bx, by, br = 70, 53, 17  # the count label is centred 70 right of and 31 above the lower-left corner
     soft(cr, lambda c: circle(c, bx, by + 1.5, br), 2.5, (0.1, 0.03, 0.0, 0.4))
     circle(cr, bx, by, br)
     set_src(cr, darken(ORANGE, 0.45))
@@ -496,6 +496,18 @@ def ball_picker_button():
     br = r * 0.27
     for (dx, dy), c in zip(((0, -0.33), (-0.3, 0.2), (0.3, 0.2)), (1, 8, 3)):
         draw_ball(cr, 1, c, cx + dx * r, cy + dy * r, br)
+    return s
+
+
+def app_icon():
+    # The desktop icon: the ball picker's look at 256 px, a rounded purple tile with three marbles.
+    size = 256
+    s, cr = surface(size, size)
+    rrect(cr, 8, 8, size - 16, size - 16, 56)
+    cr.set_source(linear(0, 8, 0, size - 8, [(0, hexc("#7A4DE0")), (1, hexc("#3A1F8F"))]))
+    cr.fill()
+    for (cx, cy), c in zip(((128, 86), (84, 166), (172, 166)), (1, 8, 3)):
+        draw_ball(cr, 1, c, cx, cy, 46)
     return s
 
 
@@ -1017,6 +1029,8 @@ def main():
         img.write_to_png(str(ASSETS / name))
         rendered.append((name, img))
     (ASSETS / "particle_texture4.plist").write_text(PLIST)
+    (ROOT / "packaging").mkdir(exist_ok=True)
+    app_icon().write_to_png(str(ROOT / "packaging" / "marblesort.png"))
     images = dict(rendered)
     contact_sheet(rendered).write_to_png(str(OUT / "contact_sheet.png"))
     ball_sheet().write_to_png(str(OUT / "balls.png"))
