@@ -27,7 +27,7 @@ int runHeadless(const ProgramOptions& o, const std::optional<ParsedReplay>& repl
   h.storePath = o.storePath;
   h.assetsDir = o.assetsDir;
   h.seed = o.seed;
-  if (!o.storePath.empty()) h.storePath = o.storePath;
+  h.echoLog = true;
   eng::HeadlessPlatform platform(h);
   if (!platform.assetsFound()) {
     std::fprintf(stderr, "marblesort: the assets folder was not found; searched:\n");

@@ -6,6 +6,7 @@ using namespace eng;
 class Scenes : public CoreFixture {};
 
 TEST_F(Scenes, AReplaceAskedForInsideACallbackHappensAtTheEndOfThatFrame) {
+  RefPtr<Scene> old(scene);  // the director lets go of it once replaced
   Scene* next = Scene::create();
   scene->scheduleOnce([next] { director()->replaceScene(next); }, 0, "go");
   frames(1);
@@ -14,6 +15,7 @@ TEST_F(Scenes, AReplaceAskedForInsideACallbackHappensAtTheEndOfThatFrame) {
 }
 
 TEST_F(Scenes, TheFadeTakesHalfASecondAndTheNewScenesTimerCountsFromItsStart) {
+  RefPtr<Scene> old(scene);
   Scene* next = Scene::create();
   int firedOn = -1, tick = 0;
   next->scheduleOnce([&] { firedOn = tick; }, 1.0, "Touch_Enable");

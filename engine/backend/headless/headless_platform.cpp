@@ -61,7 +61,7 @@ struct HeadlessPlatform::Impl {
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
   Impl& m = *impl_;
-  const bool echo = std::getenv("MARBLESORT_LOG") != nullptr;
+  const bool echo = m.options.echoLog || std::getenv("MARBLESORT_LOG") != nullptr;
   m.previousSink = setLogSink([this, echo](std::string_view line) {
     impl_->log.emplace_back(line);
     if (echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());

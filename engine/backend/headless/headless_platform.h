@@ -30,6 +30,7 @@ struct HeadlessOptions {
   std::optional<std::uint64_t> seed;  ///< seeds the random sources when set
   std::string writableDir;          ///< empty: a private temporary directory
   bool drawFrames = false;          ///< draw every frame (else only for screenshots)
+  bool echoLog = false;             ///< also write log lines to stderr (always with MARBLESORT_LOG set)
 };
 
 class HeadlessPlatform {
