@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "app/design_scale.h"
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/transition.h"
+#include "engine/nodes/sprite.h"
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"
 
@@ -77,4 +79,19 @@ bool ScreenLayer::hits(const eng::Node* control, bool mustBeVisible) const {
   if (!control) return false;
   if (mustBeVisible && !control->isVisible()) return false;
   return control->getBoundingBox().containsPoint(touchPoint);
+}
+
+eng::Sprite* ScreenLayer::placeSprite(eng::Node* parent, const char* image, eng::Vec2 position, float sx, float sy,
+                                      const char* name) {
+  eng::Sprite* sprite = eng::Sprite::create(image);
+  sprite->setPosition(position);
+  sprite->setScale(sx, sy);
+  if (name) sprite->setName(name);
+  parent->addChild(sprite);
+  return sprite;
+}
+
+eng::Sprite* ScreenLayer::addFullWindowSprite(const char* image) {
+  const eng::Size win = scale::win();
+  return placeSprite(this, image, {win.width / 2, win.height / 2}, scale::h(), scale::v());
 }

@@ -11,6 +11,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/touch.h"
 
+namespace eng {
+class Sprite;
+}
+
 class ScreenLayer : public eng::Layer {
  public:
   /// The location of the latest touch event in the layer's own space; (0, 0) at construction.
@@ -70,6 +74,11 @@ class ScreenLayer : public eng::Layer {
     return popup;
   }
 
+  /// A sprite of `image` at `position` scaled (sx, sy), added to `parent` at local z-order 0; named for
+  /// automation when `name` is given.
+  static eng::Sprite* placeSprite(eng::Node* parent, const char* image, eng::Vec2 position, float sx, float sy,
+                                  const char* name = nullptr);
+
   static constexpr int kPopupZOrder = 1000000;
   static constexpr const char* kTapSound = "tap button.mp3";
 
@@ -84,6 +93,8 @@ class ScreenLayer : public eng::Layer {
   void recordTouch(eng::Touch* touch, const eng::Node* space);
   /// The press animation: two 0.1 s scale steps, then `then` as the last step of the same sequence.
   static void runPressAnimation(eng::Node* control, float sx1, float sy1, float sx2, float sy2, std::function<void()> then);
+  /// A full-window image (backgrounds, covers): at the window centre, scaled (h, v), added to this layer.
+  eng::Sprite* addFullWindowSprite(const char* image);
   /// Fade of 0.5 s through black to `scene`.
   static void fadeTo(eng::Scene* scene);
   /// A control reacts when its current bounding box holds the touch point (and, where asked, it is visible).

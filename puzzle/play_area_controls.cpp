@@ -30,25 +30,16 @@ constexpr float kAdCoverZ = 3.0f;
 eng::Sprite* addButton(eng::Node* parent, const char* image, float x, float y, const char* name) {
   const float h = scale::h();
   const float v = scale::v();
-  eng::Sprite* button = eng::Sprite::create(image);
-  button->setPosition(x * h, y * v);
-  button->setScale(h, v * Scale_XY);
-  button->setName(name);
-  parent->addChild(button);
-  return button;
+  return ScreenLayer::placeSprite(parent, image, {x * h, y * v}, h, v * Scale_XY, name);
 }
 
 }  // namespace
 
 void PlayArea::createControls() {
-  const eng::Size win = scale::win();
   const float h = scale::h();
   const float v = scale::v();
 
-  backgroundSprite = eng::Sprite::create(kBackgroundImage);
-  backgroundSprite->setPosition(win.width / 2, win.height / 2);
-  backgroundSprite->setScale(h, v);
-  addChild(backgroundSprite);
+  backgroundSprite = addFullWindowSprite(kBackgroundImage);
 
   backButton = addButton(this, kBackImage, 54, 978, "back");
   skipLevelButton = addButton(this, kSkipImage, 705, 980, "skip");
@@ -62,10 +53,7 @@ void PlayArea::createControls() {
 
   replayButton = addButton(this, kReplayImage, 128, 978, "replay");
 
-  backPanel = eng::Sprite::create(kPanelImage);
-  backPanel->setPosition(385 * h, 981 * v);
-  backPanel->setScale(h, v * Scale_XY);
-  addChild(backPanel);
+  backPanel = placeSprite(this, kPanelImage, {385 * h, 981 * v}, h, v * Scale_XY);
 
   char caption[32];
   std::snprintf(caption, sizeof caption, "L-%d", SelectedLevel);
@@ -83,14 +71,10 @@ void PlayArea::createControls() {
 }
 
 void PlayArea::createAdCover() {
-  const eng::Size win = scale::win();
-  adCover = eng::Sprite::create(kAdCoverImage);
-  adCover->setPosition(win.width / 2, win.height / 2);
-  adCover->setScale(scale::h(), scale::v());
+  adCover = addFullWindowSprite(kAdCoverImage);
   adCover->setRotation(180);
   adCover->setGlobalZOrder(kAdCoverZ);  // over everything, board included
   adCover->setVisible(true);
-  addChild(adCover);
 }
 
 void PlayArea::onTouchEnded(eng::Touch* touch, eng::Event*) {

@@ -23,10 +23,7 @@ bool Exit_Popup::init() {
   content_ = popup_parts::addContentLayer(this);
   content_->setScaleY(v * Scale_XY);
 
-  panel_ = eng::Sprite::create("Exit_Popup.png");
-  panel_->setPosition(395 * h, 526 * v);
-  panel_->setScale(h, v);
-  content_->addChild(panel_);
+  panel_ = placeSprite(content_, "Exit_Popup.png", {395 * h, 526 * v}, h, v);
 
   question_ = eng::Label::createWithTTF(kQuestion, popup_parts::kFont, 40, {360, 160}, eng::Label::HAlign::Center,
                                         eng::Label::VAlign::Center);

@@ -35,15 +35,8 @@ bool LevelComplete::init() {
   backdropMenu_ = backdrop.menu;
   content_->addChild(backdropMenu_);
 
-  box_ = eng::Sprite::create("LCS_Box.png");
-  box_->setPosition(win.width / 2, 828 * v);
-  box_->setScale(0.f);
-  content_->addChild(box_);
-
-  title_ = eng::Sprite::create("LCS_Text.png");
-  title_->setPosition(win.width / 2, 830 * v);
-  title_->setScale(0.f);
-  content_->addChild(title_);
+  box_ = placeSprite(content_, "LCS_Box.png", {win.width / 2, 828 * v}, 0.f, 0.f);
+  title_ = placeSprite(content_, "LCS_Text.png", {win.width / 2, 830 * v}, 0.f, 0.f);
 
   for (eng::Sprite* s : {box_, title_})
     s->runAction(eng::EaseBackOut::create(eng::ScaleTo::create(0.1, h, v * Scale_XY)));

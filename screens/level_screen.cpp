@@ -25,29 +25,12 @@ bool LevelScreen::init() {
   const float h = scale::h();
   const float v = scale::v();
   const float S = Scale_XY;
-  const eng::Size win = scale::win();
 
-  background_ = eng::Sprite::create("PA_BG.png");
-  background_->setPosition(win.width / 2, win.height / 2);
-  background_->setScale(h, v);
-  addChild(background_);
-
-  backButton_ = eng::Sprite::create("PA_Back.png");
-  backButton_->setName("back");
-  backButton_->setPosition(54 * h, 978 * v);
-  backButton_->setScale(h, v * S);
-  addChild(backButton_);
-
-  headerPanel_ = eng::Sprite::create("PA_BackPanel.png");
-  headerPanel_->setPosition(385 * h, 981 * v);
-  headerPanel_->setScale(h, v * S);
-  addChild(headerPanel_);
-
-  themeButton_ = eng::Sprite::create("LS_Ball_Btn.png");
-  themeButton_->setName("theme");
-  themeButton_->setPosition(680 * h, 980 * v);
-  themeButton_->setScale(scale::mul(1.3, h), scale::mul(1.3, v, S));
-  addChild(themeButton_);
+  background_ = addFullWindowSprite("PA_BG.png");
+  backButton_ = placeSprite(this, "PA_Back.png", {54 * h, 978 * v}, h, v * S, "back");
+  headerPanel_ = placeSprite(this, "PA_BackPanel.png", {385 * h, 981 * v}, h, v * S);
+  themeButton_ = placeSprite(this, "LS_Ball_Btn.png", {680 * h, 980 * v}, scale::mul(1.3, h), scale::mul(1.3, v, S),
+                             "theme");
 
   title_ = eng::Label::createWithTTF("Level", kFont, 40);
   title_->setPosition(385 * h, 998 * v);

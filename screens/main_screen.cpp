@@ -25,43 +25,18 @@ bool MainScreen::init() {
   const float big_x = scale::mul(1.1, h);
   const float big_y = scale::mul(1.1, v, S);
 
-  background_ = eng::Sprite::create("MS_BG.png");
-  background_->setPosition(win.width / 2, win.height / 2);
-  background_->setScale(h, v);
-  addChild(background_);
-
-  title1_ = eng::Sprite::create("MS_Title_Android_1.png");
-  title1_->setPosition(381 * h, 780 * v);
-  title1_->setScale(h, v * S);
-  addChild(title1_);
-
-  title2_ = eng::Sprite::create("MS_Title_Android_2.png");
-  title2_->setPosition(win.width / 2, 616 * v);
-  title2_->setScale(h, v * S);
-  addChild(title2_);
+  background_ = addFullWindowSprite("MS_BG.png");
+  title1_ = placeSprite(this, "MS_Title_Android_1.png", {381 * h, 780 * v}, h, v * S);
+  title2_ = placeSprite(this, "MS_Title_Android_2.png", {win.width / 2, 616 * v}, h, v * S);
 
   title1_->runAction(eng::Repeat::create(
       eng::Sequence::create({eng::DelayTime::create(0.5), eng::FadeOut::create(0.2), eng::FadeIn::create(0.2)}),
       kForever));
 
   // The switches show the state they find: the player may have switched something off on an earlier visit.
-  soundSwitch_ = eng::Sprite::create(soundImage(isVocal == 1));
-  soundSwitch_->setName("sound");
-  soundSwitch_->setPosition(644 * h, 978 * v);
-  soundSwitch_->setScale(big_x, big_y);
-  addChild(soundSwitch_);
-
-  musicSwitch_ = eng::Sprite::create(musicImage(isMusic == 1));
-  musicSwitch_->setName("music");
-  musicSwitch_->setPosition(714 * h, 978 * v);
-  musicSwitch_->setScale(big_x, big_y);
-  addChild(musicSwitch_);
-
-  playButton_ = eng::Sprite::create("MS_Play.png");
-  playButton_->setName("play");
-  playButton_->setPosition(392 * h, 410 * v);
-  playButton_->setScale(big_x, big_y);
-  addChild(playButton_);
+  soundSwitch_ = placeSprite(this, soundImage(isVocal == 1), {644 * h, 978 * v}, big_x, big_y, "sound");
+  musicSwitch_ = placeSprite(this, musicImage(isMusic == 1), {714 * h, 978 * v}, big_x, big_y, "music");
+  playButton_ = placeSprite(this, "MS_Play.png", {392 * h, 410 * v}, big_x, big_y, "play");
   playButton_->runAction(eng::Repeat::create(
       eng::Sequence::create({eng::DelayTime::create(3.0),
                              eng::ScaleTo::create(0.1, scale::mul(0.9, h), scale::mul(0.9, v, S)),

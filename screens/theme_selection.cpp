@@ -35,10 +35,7 @@ bool Theme_Selection::init() {
   backdropMenu_ = backdrop.menu;
   content_->addChild(backdropMenu_);
 
-  panel_ = eng::Sprite::create("TS_Popup.png");
-  panel_->setPosition(390 * h, 533 * v);
-  panel_->setScale(h, v);
-  content_->addChild(panel_);
+  panel_ = placeSprite(content_, "TS_Popup.png", {390 * h, 533 * v}, h, v);
 
   theme1_ = popup_parts::imageButton(kPlainIcon[1], [this](eng::Ref*) { BtnClick1(); });
   theme1_->setPosition(195 * h, 476 * v);
