@@ -29,14 +29,6 @@
 #include "program/tee_audio.h"
 
 namespace {
-std::optional<std::string> readFile(const std::string& path) {
-  if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool askQuitWithDialog() {
   const SDL_MessageBoxButtonData buttons[] = {
@@ -74,7 +66,7 @@ struct DesktopServices {
     s.setAudio(audio.get());
     s.setDevice(device.get());
     s.setHost(&host);
-    eng::setAssetReader([this](const std::string& name) { return readFile(assets.path(name)); });
+    eng::setAssetReader([this](const std::string& name) { return eng::readFileBytes(assets.path(name)); });
     eng::Application::setUrlOpener([this](const std::string& url) { device->openUrl(url); });
   }
   ~DesktopServices() {

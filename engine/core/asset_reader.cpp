@@ -1,5 +1,8 @@
 #include "engine/core/asset_reader.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace eng {
 namespace {
 AssetReader& reader() {
@@ -13,6 +16,15 @@ void setAssetReader(AssetReader r) { reader() = std::move(r); }
 std::optional<std::string> readAsset(const std::string& name) {
   if (!reader()) return std::nullopt;
   return reader()(name);
+}
+
+std::optional<std::string> readFileBytes(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 }  // namespace eng

@@ -12,5 +12,7 @@ using AssetReader = std::function<std::optional<std::string>(const std::string& 
 void setAssetReader(AssetReader r);
 /// The file's bytes, or nullopt (no reader installed, or no such asset).
 std::optional<std::string> readAsset(const std::string& name);
+/// A whole file's bytes by path, or nullopt when it can't be read (the usual body of an asset reader).
+std::optional<std::string> readFileBytes(const std::string& path);
 
 }  // namespace eng

@@ -32,14 +32,6 @@ std::string makeTempDir() {
   return tmpl;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 }  // namespace
 
 struct HeadlessPlatform::Impl {
@@ -81,7 +73,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : impl_(std::make_un
   s.setHost(&m.host);
   s.setAssets(&m.assets);
 
-  setAssetReader([this](const std::string& name) { return readFile(impl_->assets.path(name)); });
+  setAssetReader([this](const std::string& name) { return readFileBytes(impl_->assets.path(name)); });
   Application::setUrlOpener([this](const std::string& url) { impl_->device->openUrl(url); });
 
   const Size frame = m.options.windowSize;
