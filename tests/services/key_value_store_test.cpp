@@ -187,6 +187,8 @@ struct BadFile {
   const char* name;
   std::function<void(const std::string& path)> make;
 };
+// Test names and failure messages show the case's name instead of its bytes.
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
 
 class BadStoreFileTest : public StoreTest, public ::testing::WithParamInterface<BadFile> {};
 
