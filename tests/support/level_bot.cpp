@@ -73,6 +73,12 @@ eng::ScrollView* scrollViewAbove(eng::Node* n) {
   return nullptr;
 }
 
+std::string seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g s", s);
+  return text;
+}
+
 eng::Node* named(const std::string& name) {
   return eng::findTopmostVisibleNamed(eng::Director::getInstance()->getRunningScene(), name);
 }
@@ -108,8 +114,8 @@ void LevelBot::fail(const std::string& what) const {
 std::string LevelBot::state() const {
   std::ostringstream os;
   char t[32];
-  std::snprintf(t, sizeof t, "%.3f", h_.time());
-  os << "at game time " << t << " s: scene " << h_.sceneName();
+  std::snprintf(t, sizeof t, "%.3f s", h_.time());
+  os << "at game time " << t << ": scene " << h_.sceneName();
   if (eng::Director::getInstance()->pendingScene()) os << " (a scene change pending)";
   os << ", input " << (h_.inputEnabled() ? "on" : "off") << ", SelectedLevel " << SelectedLevel
      << ", LevelOpen " << h_.platform().store().getInt(keys::LevelOpen);
@@ -134,8 +140,7 @@ std::string LevelBot::state() const {
 }
 
 void LevelBot::waitForInputOrFail(const std::string& doing) {
-  if (!h_.waitForInput(o_.inputLimit)) fail("input did not come back within " + std::to_string(o_.inputLimit) +
-                                            " s " + doing);
+  if (!h_.waitForInput(o_.inputLimit)) fail("input did not come back within " + seconds(o_.inputLimit) + " " + doing);
 }
 
 void LevelBot::tapOrFail(const std::string& control) {
@@ -220,11 +225,9 @@ void LevelBot::waitForLevel(int level, double notBefore) {
          (p->getLevelLabel() ? p->getLevelLabel()->getString() : std::string()) + "')");
 }
 
-void LevelBot::tapTube(int level, int tube) {
-  const std::string control = "tube:" + std::to_string(tube);
-  if (!h_.controlRect(control)) fail("tube " + std::to_string(tube) + " is not on screen");
-  tapOrFail(control);
-  waitForInputOrFail("after a tap on tube " + std::to_string(tube) + " of level " + std::to_string(level));
+void LevelBot::tapTube(int tube) {
+  tapOrFail("tube:" + std::to_string(tube));
+  waitForInputOrFail("after a tap on tube " + std::to_string(tube));
 }
 
 LevelRecord LevelBot::winLevel(int level) {
@@ -242,10 +245,10 @@ LevelRecord LevelBot::winLevel(int level) {
     const std::string move = "move " + std::to_string(rec.moves + 1) + " (" + std::to_string(m.from) + " -> " +
                              std::to_string(m.to) + ")";
     if (h_.popupCount<LevelComplete>()) fail("the level complete popup came up before " + move);
-    tapTube(level, m.from);
+    tapTube(m.from);
     if (!p->isLifted() || p->getLiftedTube() != m.from) fail("the lift of " + move + " did not happen");
     const int ball = p->getLiftedBall();
-    tapTube(level, m.to);
+    tapTube(m.to);
     if (p->isLifted()) fail("the drop of " + move + " did not happen");
     int top = 0;
     for (int s = 1; s <= PlayArea::kSlots; ++s)
@@ -262,10 +265,11 @@ LevelRecord LevelBot::winLevel(int level) {
   if (!puzzle::isWon(board)) fail("the solver's moves did not win the board: " + describe(board));
 
   // The popup is due one second after the winning drop.
-  const double end = h_.time() + PlayArea::kLevelCompleteDelay + o_.inputLimit;
+  const double wait = PlayArea::kLevelCompleteDelay + o_.inputLimit;
+  const double end = h_.time() + wait;
   while (!h_.popup<LevelComplete>() && h_.time() < end) h_.step();
   LevelComplete* popup = h_.popup<LevelComplete>();
-  if (!popup) fail("no level complete popup after the winning drop");
+  if (!popup) fail("no level complete popup within " + seconds(wait) + " of the winning drop");
   if (h_.popupCount<LevelComplete>() != 1) fail("more than one level complete popup");
   puzzle::SolverBoard shown;
   if (const std::string bad = readBoard(*p, shown); !bad.empty() || !puzzle::isWon(shown))
@@ -291,7 +295,7 @@ LevelRecord LevelBot::winLevel(int level) {
 
 LevelBotResult LevelBot::run() {
   const auto wallStart = std::chrono::steady_clock::now();
-  const double gameStart = 0;  // the harness's clock starts at launch
+  const double gameStart = h_.time();
   r_ = {};
   try {
     if (o_.from < 1 || o_.from > kLastLevel - 1 || o_.to < o_.from || o_.to > kLastLevel)
@@ -316,7 +320,7 @@ LevelBotResult LevelBot::run() {
     r_.fault = f.what;
   }
   r_.gameSeconds = h_.time() - gameStart;
-  r_.frames = std::lround(h_.time() / eng::HeadlessPlatform::kFrame);
+  r_.frames = std::lround(r_.gameSeconds / eng::HeadlessPlatform::kFrame);
   r_.levelOpen = h_.platform().store().getInt(keys::LevelOpen);
   r_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   return r_;

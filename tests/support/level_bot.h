@@ -47,9 +47,9 @@ struct LevelBotResult {
   long movesTapped = 0;
   int interstitialsClosed = 0;
   int screenshots = 0;
-  double gameSeconds = 0;  ///< game time of the whole run, launch included
+  double gameSeconds = 0;  ///< game time of the run
   long frames = 0;         ///< frames run (game time at 60 frames per second)
-  double wallSeconds = 0;
+  double wallSeconds = 0;  ///< of run(); runLevelBot() adds the harness's making and launch
   int levelOpen = 0;       ///< "LevelOpen" in the store at the end
   std::vector<LevelRecord> levels;
   std::string fault;       ///< empty when every level of the range was won
@@ -81,7 +81,7 @@ class LevelBot {
   void scrollIntoView(const std::string& control);
   void waitForLevel(int level, double notBefore);
   LevelRecord winLevel(int level);
-  void tapTube(int level, int tube);
+  void tapTube(int tube);
   void closeInterstitial();
   void tapOrFail(const std::string& control);
   void waitForInputOrFail(const std::string& doing);
