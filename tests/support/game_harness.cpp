@@ -10,10 +10,13 @@
 #include "platform/ad_service.h"
 #include "platform/desktop_host.h"
 #include "platform/obj_class.h"
+#include "platform/push_service.h"
 #include "platform/sim_ad_network.h"
 
 GameHarness::GameHarness(Options options) : options_(std::move(options)) {
+  // Every scenario starts as a fresh process would.
   resetGlobals();
+  PushService::reset();
   eng::HeadlessOptions h;
   h.windowSize = options_.window;
   h.storePath = options_.storePath;
