@@ -79,6 +79,14 @@ class ScreenLayer : public eng::Layer {
   static eng::Sprite* placeSprite(eng::Node* parent, const char* image, eng::Vec2 position, float sx, float sy,
                                   const char* name = nullptr);
 
+  /// True while a popup of class T is over this layer.
+  template <class T>
+  [[nodiscard]] bool hasPopup() const {
+    for (const eng::Node* c : getChildren())
+      if (dynamic_cast<const T*>(c)) return true;
+    return false;
+  }
+
   static constexpr int kPopupZOrder = 1000000;
   static constexpr const char* kTapSound = "tap button.mp3";
 

@@ -36,7 +36,5 @@ void PlayArea::LevelCompleteCheck() {
 void PlayArea::ReplaceLevelComplete() {
   // A win and a rewarded skip can both ask for the popup (a reward that lands after the player has
   // already won). The popup unlocks the next level, so a second one would skip a level: one is enough.
-  for (eng::Node* child : getChildren())
-    if (dynamic_cast<LevelComplete*>(child)) return;
-  addPopup<LevelComplete>();
+  if (!hasPopup<LevelComplete>()) addPopup<LevelComplete>();
 }

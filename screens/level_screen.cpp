@@ -146,7 +146,11 @@ void LevelScreen::onTouchEnded(eng::Touch* touch, eng::Event* event) {
     // No input lock here: the picker locks input itself once it is built.
     Tap_Sound();
     runPressAnimation(themeButton_, scale::mul(1.2, h), scale::mul(1.2, v, S), scale::mul(1.3, h),
-                      scale::mul(1.3, v, S), [this] { addPopup<Theme_Selection>(); });
+                      scale::mul(1.3, v, S), [this] {
+                        // Input stays on while the button animates, so a quick second tap runs a second
+                        // animation: it must not stack a second picker over the first.
+                        if (!hasPopup<Theme_Selection>()) addPopup<Theme_Selection>();
+                      });
   }
 }
 
