@@ -18,11 +18,13 @@ std::unique_ptr<GameApplication>& owner() {
 
 void seedFirstRun() {
   if (storeGetBool(keys::FirstTimeLaunch)) return;
-  storeSetBool(keys::FirstTimeLaunch, true);
+  // The marker goes last: each write is its own commit, and a launch killed half way through must seed
+  // again next time rather than trust a marker without its values (level 1 locked, balls without images).
   storeSetInt(keys::LevelOpen, 1);
   storeSetInt(keys::SelectedBall, 1);
   storeSetBool(keys::ThemeUnLock1, false);
   storeSetBool(keys::ThemeUnLock2, false);
+  storeSetBool(keys::FirstTimeLaunch, true);
 }
 }  // namespace
 

@@ -129,8 +129,12 @@ void LevelScreen::onButtonClick(eng::Ref* sender, eng::Button::TouchEventType ty
   ObjClass::ShowadmobFullAd();
   const float h = scale::h();
   const float v = scale::v();
-  runPressAnimation(button, scale::mul(0.9, h), scale::mul(0.9, v, Scale_XY), h, v * Scale_XY,
-                    [this] { ReplaceScreen(); });
+  // Input stays on during the animation, and a tap on a locked level still sets SelectedLevel: the level
+  // started is the one whose button was pressed, never a locked one tapped in the meantime.
+  runPressAnimation(button, scale::mul(0.9, h), scale::mul(0.9, v, Scale_XY), h, v * Scale_XY, [this, n] {
+    SelectedLevel = n;
+    ReplaceScreen();
+  });
 }
 
 void LevelScreen::onTouchEnded(eng::Touch* touch, eng::Event* event) {

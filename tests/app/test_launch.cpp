@@ -1,5 +1,6 @@
 // Launch, the saved keys, the device flags, background and foreground.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/game_application.h"
 #include "app/globals.h"
@@ -26,6 +27,21 @@ TEST(Launch, AFreshStoreIsSeededWithTheFiveKeys) {
   EXPECT_FALSE(s.getBool("ThemeUnLock1"));
   EXPECT_FALSE(s.getBool("ThemeUnLock2"));
   EXPECT_EQ(SelectedBall, 1);
+}
+
+TEST(Launch, TheFirstRunMarkerIsWrittenLastSoAnInterruptedSeedingIsRedone) {
+  GameHarness game;
+  // Every write replaces its row, so the table's row order is the order of the writes.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(game.platform().storePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key FROM kv ORDER BY rowid", -1, &q, nullptr), SQLITE_OK);
+  std::vector<std::string> order;
+  while (sqlite3_step(q) == SQLITE_ROW) order.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  ASSERT_EQ(order.size(), 5u);
+  EXPECT_EQ(order.back(), "FirstTimeLaunchKX");
 }
 
 TEST(Launch, ASecondLaunchRewritesNothingAndReadsTheChosenTheme) {

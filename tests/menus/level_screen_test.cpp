@@ -122,6 +122,19 @@ TEST_F(LevelScreenTest, OpenLevelAsksForAnAdAndStartsThatLevel) {
   EXPECT_EQ(SelectedLevel, 6);
 }
 
+TEST_F(LevelScreenTest, ALockedLevelTappedDuringAnOpenOnesPressStartsNothingLocked) {
+  StoreSeed seed;
+  seed.levelOpen = 2;
+  open(seed);
+  ASSERT_TRUE(game->tapControl("level:2"));
+  ASSERT_TRUE(game->tapControl("level:7"));  // locked, inside the 0.2 s press of level 2
+  EXPECT_EQ(SelectedLevel, 7) << "a locked tap still records the level";
+  game->advance(0.3);  // the press animation ends and the fade begins
+  ASSERT_TRUE(game->waitForScene());
+  EXPECT_EQ(game->sceneName(), "PlayArea");
+  EXPECT_EQ(SelectedLevel, 2) << "the level whose button was pressed is the one started";
+}
+
 TEST_F(LevelScreenTest, DragOverTheGridScrollsAndSelectsNothing) {
   StoreSeed seed;
   seed.levelOpen = 335;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -274,6 +275,7 @@ std::string MonkeyReport::summary() const {
   o << "; levels completed " << levelsCompleted << ", LevelOpen " << highestLevelOpen << "; actions:";
   for (const auto& [k, n] : actions) o << " " << k << "=" << n;
   if (failed) o << "\nFAILED at step " << failedStep << ": " << failure;
+  for (const std::string& f : otherFailures) o << "\nALSO: " << f;
   return o.str();
 }
 
@@ -330,10 +332,9 @@ MonkeyReport Monkey::run() {
       act(pick());
     }
   } catch (const Failed&) {
-    report_.failed = true;
-    report_.failedStep = step_;
+    ++step_;  // the failed step counts as done
   }
-  report_.steps = report_.failed ? step_ + 1 : step_;
+  report_.steps = step_;
   if (harness_) {
     report_.gameSeconds = harness_->time();
     report_.highestLevelOpen = harness_->platform().store().getInt(keys::LevelOpen);
@@ -358,6 +359,13 @@ void Monkey::note(const std::string& action) {
 }
 
 void Monkey::fail(const std::string& what) {
+  if (options_.keepGoing) {
+    // The same kind of failure (the message without its numbers) is noted once.
+    std::string kind;
+    for (char c : what)
+      if (!std::isdigit(static_cast<unsigned char>(c))) kind += c;
+    if (!failuresSeen_.insert(kind).second) return;
+  }
   std::ostringstream o;
   o.setf(std::ios::fixed);
   o.precision(3);
@@ -367,8 +375,14 @@ void Monkey::fail(const std::string& what) {
   for (std::size_t i = recentNext_ - n; i < recentNext_; ++i) o << "\n    " << recent_[i % recent_.size()];
   o << "\n  replay: monkey --seed " << options_.seed << " --steps " << step_ + 1 << " --ads " << options_.adMode
     << " --open " << options_.openLevels << " --trace";
-  report_.failure = o.str();
-  throw Failed{};
+  if (!report_.failed) {
+    report_.failed = true;
+    report_.failedStep = step_;
+    report_.failure = o.str();
+  } else {
+    report_.otherFailures.push_back(o.str());
+  }
+  if (!options_.keepGoing) throw Failed{};
 }
 
 void Monkey::frame() {
@@ -580,10 +594,12 @@ void Monkey::tapControl() {
     const eng::Vec2 b = harness_->platform().designToWindow({design.maxX(), design.minY()});
     return eng::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
   };
-  const auto isPreferred = [open](const std::string& name) {
+  const auto isPreferred = [this, open](const std::string& name) {
     if (name == "play" || name == "next" || name == "ad:close" || name.rfind("tube:", 0) == 0) return true;
     if (name.rfind("level:", 0) == 0) return std::atoi(name.c_str() + 6) <= open;
-    return false;
+    // Curiosity: a control hardly ever tapped (theme, skip, back, yes...) leads somewhere not seen yet.
+    const auto it = tapped_.find(name);
+    return it == tapped_.end() || it->second < 3;
   };
   const auto add = [&](const std::string& name, const eng::Rect& window) {
     const float cx = window.minX() + window.size.width / 2;
@@ -599,7 +615,7 @@ void Monkey::tapControl() {
     if (const auto close = sim->closeControlRect()) add("ad:close", toWindow(*close));
 
   // On the level select screen, head for an open level now and then, scrolling to it when needed.
-  if (levels && open >= 1 && chance(0.5)) {
+  if (levels && open >= 1 && chance(0.3)) {
     const int level = chance(0.5) ? open : uniform(1, open);
     const std::string name = "level:" + std::to_string(level);
     const auto it = std::find_if(all.begin(), all.end(), [&](const Candidate& c) { return c.name == name; });
@@ -619,6 +635,9 @@ void Monkey::tapControl() {
     x = c.window.minX() + static_cast<float>(unit()) * c.window.size.width;
     y = c.window.minY() + static_cast<float>(unit()) * c.window.size.height;
   }
+  // Only a tap that can land counts: one into an input lock or under a full-screen ad is dropped.
+  const bool lands = harness_->inputEnabled() && !(harness_->sim() && !harness_->sim()->fullScreenShowing().empty());
+  if (lands && c.name.rfind("level:", 0) != 0 && c.name.rfind("tube:", 0) != 0) ++tapped_[c.name];
   std::ostringstream o;
   o << "tap " << c.name << " at " << static_cast<int>(x) << " " << static_cast<int>(y);
   note(o.str());

@@ -51,6 +51,7 @@ struct MonkeyOptions {
   int adMode = 1;           ///< simulated network: 0 off, 1 sim (load delays), 2 instant
   int openLevels = 0;       ///< > 0: the store starts with levels 1..openLevels open (0: a fresh store)
   bool trace = false;       ///< print every action to stderr as it is done
+  bool keepGoing = false;   ///< note each different failure once and run on (for exploring, not for tests)
   std::size_t recentActions = 24;  ///< actions quoted in a failure report
 };
 
@@ -63,6 +64,7 @@ struct MonkeyReport {
   bool failed = false;
   long failedStep = -1;       ///< the action during which the check failed (0-based)
   std::string failure;        ///< what broke, where, the recent actions and how to replay
+  std::vector<std::string> otherFailures;  ///< with keepGoing: the different failures after the first
   std::map<std::string, long> actions;   ///< actions done, by kind
   std::set<std::string> screens;         ///< screen classes that ran
   std::set<std::string> popups;          ///< popup classes that came up
@@ -127,7 +129,9 @@ class Monkey {
   BoardSnapshot dealtAtStart_;
   bool levelCompleteUp_ = false;
   long inputOffFrames_ = 0;
+  std::set<std::string> failuresSeen_;
   bool backgrounded_ = false;
+  std::map<std::string, int> tapped_;  // taps that could land, by control (numbered families left out)
 
   // The solver's plan for the board it was made for.
   std::vector<puzzle::SolverMove> plan_;

@@ -1,10 +1,11 @@
 // monkey: runs the game headless under seeded random input and checks it after every frame.
 //
-//   monkey [--seed N] [--steps N] [--minutes M] [--seeds K] [--ads 0|1|2] [--open N] [--trace]
+//   monkey [--seed N] [--steps N] [--minutes M] [--seeds K] [--ads 0|1|2] [--open N] [--trace] [--keep-going]
 //
 // --steps and --minutes bound each run (whichever comes first; --minutes alone runs until the time is
 // up). --seeds K runs seeds N, N+1, ... N+K-1 one after the other. A failure prints what broke, the recent
-// actions and the command that replays it, and the exit status is 1.
+// actions and the command that replays it, and the exit status is 1. --keep-going notes each different
+// failure once and runs on, to look past a fault already known.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,13 +17,15 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: monkey [--seed N] [--steps N] [--minutes M] [--seeds K] [--ads 0|1|2] [--open N] [--trace]\n"
+               "              [--keep-going]\n"
                "  --seed N     first seed (default 1)\n"
                "  --steps N    actions per run (default 20000; 0 = only --minutes bounds it)\n"
                "  --minutes M  wall-clock limit per run\n"
                "  --seeds K    runs of consecutive seeds (default 1)\n"
                "  --ads M      simulated ads: 0 off, 1 with load delays (default), 2 instant\n"
                "  --open N     start with levels 1..N open (default: a fresh store)\n"
-               "  --trace      print every action\n");
+               "  --trace      print every action\n"
+               "  --keep-going note each different failure once and run on\n");
 }
 
 bool number(const char* text, double& out) {
@@ -41,6 +44,10 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--trace") {
       o.trace = true;
+      continue;
+    }
+    if (a == "--keep-going") {
+      o.keepGoing = true;
       continue;
     }
     if (a == "--help" || a == "-h") {
