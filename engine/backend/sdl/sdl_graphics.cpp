@@ -104,15 +104,8 @@ Affine SdlRenderer::imageToPixels(const Affine& w, float h) const {
 }
 
 bool SdlRenderer::outsideClip(const Affine& m, Size size) const {
-  const Vec2 p[4] = {m.apply({0, 0}), m.apply({size.width, 0}), m.apply({0, size.height}),
-                     m.apply({size.width, size.height})};
-  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-  for (const Vec2& q : p) {
-    x0 = std::min(x0, q.x);
-    x1 = std::max(x1, q.x);
-    y0 = std::min(y0, q.y);
-    y1 = std::max(y1, q.y);
-  }
+  const Rect b = m.applyRect({0, 0, size.width, size.height});
+  const float x0 = b.minX(), x1 = b.maxX(), y0 = b.minY(), y1 = b.maxY();
   const SDL_Rect c = clips_.empty() ? SDL_Rect{0, 0, outW_, outH_} : clips_.back();
   return x1 <= static_cast<float>(c.x) || x0 >= static_cast<float>(c.x + c.w) || y1 <= static_cast<float>(c.y) ||
          y0 >= static_cast<float>(c.y + c.h);
