@@ -1,5 +1,7 @@
 #include "engine/nodes/button.h"
 
+#include <utility>
+
 #include "engine/nodes/image_draw.h"
 #include "engine/nodes/scroll_view.h"
 #include "engine/nodes/texture_cache.h"
@@ -106,13 +108,16 @@ void Button::touchMoved(Touch& t) {
   emit(TouchEventType::Moved);
 }
 
+bool Button::stopTracking() {
+  tracking_ = false;
+  highlighted_ = false;
+  return std::exchange(cancelled_, false);
+}
+
 void Button::touchEnded(Touch& t) {
   if (!tracking_) return;
   RefPtr<Button> keep(this);
-  tracking_ = false;
-  highlighted_ = false;
-  const bool wasCancelled = cancelled_;
-  cancelled_ = false;
+  const bool wasCancelled = stopTracking();
   bool takenOver = false;
   if (ScrollView* v = enclosingScrollView()) takenOver = v->childTouchEnded(t);
   if (wasCancelled) return;
@@ -123,10 +128,7 @@ void Button::touchEnded(Touch& t) {
 void Button::touchCancelled(Touch& t) {
   if (!tracking_) return;
   RefPtr<Button> keep(this);
-  tracking_ = false;
-  highlighted_ = false;
-  const bool wasCancelled = cancelled_;
-  cancelled_ = false;
+  const bool wasCancelled = stopTracking();
   if (ScrollView* v = enclosingScrollView()) v->childTouchCancelled(t);
   if (!wasCancelled) emit(TouchEventType::Canceled);
 }

@@ -62,6 +62,8 @@ class Button : public Node {
   void touchMoved(Touch& t);
   void touchEnded(Touch& t);
   void touchCancelled(Touch& t);
+  /// Ends the touch being tracked; true when a scroll view had already cancelled it.
+  bool stopTracking();
   void emit(TouchEventType type);
 
   RefPtr<Texture> normal_, pressed_, disabled_;

@@ -34,7 +34,6 @@ class Popup : public RecordingLayer {
   Popup() : RecordingLayer("popup") {}
 };
 
-eng::EventDispatcher& dispatcher() { return eng::Director::getInstance()->getEventDispatcher(); }
 }  // namespace
 
 TEST(ScreenPattern, InputIsOffForTheFirstSecondAndATapThenIsLostNotQueued) {
