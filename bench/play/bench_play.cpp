@@ -3,11 +3,11 @@
 // drawing; the frame that releases each scene is not timed.
 #include <benchmark/benchmark.h>
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
-#include "puzzle/play_area.h"
-#include "tests/support/game_harness.h"
+#include "screens/play/play_area.h"
+#include "automation/game_harness.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the winning drop (and only one), and whole levels played to the popup by taps alone.
 #include "engine/nodes/particle_system.h"
 #include "puzzle/solver.h"
-#include "screens/level_complete.h"
+#include "screens/level_complete/level_complete.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
