@@ -5,6 +5,7 @@
 #include "shell/store_keys.h"
 #include "puzzle/level_bands.h"
 #include "puzzle/rules.h"
+#include "screens/play/deal_ahead.h"
 
 bool PlayArea::init() {
   // While the level is built the lifted-ball member carries the theme the balls are drawn in.
@@ -18,6 +19,8 @@ bool PlayArea::init() {
   createAdCover();
   runEntranceAnimation();
   schedule([this](float) { BannerShow(); }, 0, "BannerShow");
+  // The replay button deals this level again: have that deal ready before it can be tapped.
+  scheduleOnce([] { deal_ahead::prepareForLevel(SelectedLevel); }, 0, "DealAhead");
   finishInit();
   return true;
 }

@@ -91,7 +91,8 @@ class PlayArea : public ScreenLayer {
   void update(float dt) override;
 
   // ---- Deal (play_area_deal.cpp) -------------------------------------------------------------------
-  /// Makes deal order entries 1..ballCount pairwise different, redrawing the later of each equal pair.
+  /// Makes deal order entries 1..ballCount pairwise different, redrawing the later of each equal pair
+  /// (random_deal::removeDuplicates).
   void Check_Arry_DUP();
   /// Redraws deal order[index] from the system random source and checks the whole order again.
   void Change_DUP_Val(int index);
@@ -181,7 +182,6 @@ class PlayArea : public ScreenLayer {
   void layOutTubes(int tubes);
   void dealBalls();
   void randomDeal();
-  [[nodiscard]] bool randomDealIsPlayable() const;
   void createBallSprites();
   void fillGrids();
   void createTubes();
@@ -239,6 +239,4 @@ class PlayArea : public ScreenLayer {
 
   // Book-keeping of our own.
   int dealAttempts_ = 0;
-  bool dupCheckRunning_ = false;  // Check_Arry_DUP is scanning; a nested call only asks for a rescan
-  bool dupRescan_ = false;
 };

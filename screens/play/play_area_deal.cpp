@@ -8,13 +8,11 @@
 #include "shell/globals.h"
 #include "engine/services/random.h"
 #include "puzzle/level_table.h"
+#include "screens/play/deal_ahead.h"
 #include "screens/play/play_area.h"
-#include "puzzle/solver.h"
+#include "screens/play/random_deal.h"
 
 namespace {
-// Redraws of a random deal before we settle for the last one. An unplayable deal turns up about once in a
-// hundred at worst, so this bound only keeps a broken solver from hanging the screen.
-constexpr int kMaxDealAttempts = 64;
 constexpr int kLevelTwoOrder[] = {1, 2, 5, 6, 7, 3, 4, 8, 9, 10, 11, 12};
 }  // namespace
 
@@ -23,28 +21,7 @@ void PlayArea::randomDeal() {
   Check_Arry_DUP();
 }
 
-void PlayArea::Check_Arry_DUP() {
-  // Every redraw restarts the scan from the top. Done as a loop: nesting one call per redraw would run a
-  // 52-ball deal hundreds of frames deep. A call from Change_DUP_Val inside the scan only asks for that
-  // restart.
-  if (dupCheckRunning_) {
-    dupRescan_ = true;
-    return;
-  }
-  dupCheckRunning_ = true;
-  do {
-    dupRescan_ = false;
-    for (int i = 0; i <= ballCount && !dupRescan_; ++i) {
-      for (int j = i + 1; j <= ballCount; ++j) {
-        if (dealOrder_[i] == dealOrder_[j]) {
-          Change_DUP_Val(j);
-          break;
-        }
-      }
-    }
-  } while (dupRescan_);
-  dupCheckRunning_ = false;
-}
+void PlayArea::Check_Arry_DUP() { random_deal::removeDuplicates(dealOrder_, ballCount); }
 
 void PlayArea::Change_DUP_Val(int index) {
   if (ballCount < 1 || index < 1 || index > ballCount) return;
@@ -59,12 +36,6 @@ void PlayArea::SetArrayMethod(int level) {
   // A row always has its band's ball count; one that does not (a level outside its band) is not ours.
   if (row.empty() || static_cast<int>(row.size()) != ballCount) return;
   std::copy(row.begin(), row.end(), dealOrder_ + 1);
-}
-
-bool PlayArea::randomDealIsPlayable() const {
-  const puzzle::SolverBoard board =
-      puzzle::boardFromDealOrder(std::span<const int>(dealOrder_ + 1, static_cast<std::size_t>(ballCount)), tubeCount);
-  return puzzle::checkFeasible(board) == puzzle::Feasibility::Solvable;
 }
 
 void PlayArea::dealBalls() {
@@ -85,17 +56,19 @@ void PlayArea::dealBalls() {
     dealtGrid_[gridIndex(n - 1, s)] = 4 * (n - 2) + s;
     dealtGrid_[gridIndex(n, s)] = 4 * (n - 1) + s;
   }
-  randomDeal();
-  SetArrayMethod(SelectedLevel);
-  // A uniform deal is now and then unwinnable (about one in a hundred with 13 colours), and the player
-  // cannot tell. Levels without a row are therefore redrawn until the solver's bounded search finds a
-  // win; table rows are designed solvable and are never touched.
-  if (puzzle::LevelTableRow(SelectedLevel).empty()) {
-    dealAttempts_ = 1;
-    while (!randomDealIsPlayable() && dealAttempts_ < kMaxDealAttempts) {
-      randomDeal();
-      ++dealAttempts_;
-    }
+  if (!puzzle::LevelTableRow(SelectedLevel).empty()) {
+    randomDeal();  // drawn as on every start, then replaced by the row
+    SetArrayMethod(SelectedLevel);
+  } else if (auto ahead = deal_ahead::take(n)) {
+    // Drawn and checked while the way here was on screen: the same deal these sources give.
+    std::copy(ahead->order.begin() + 1, ahead->order.begin() + 1 + ballCount, dealOrder_ + 1);
+    dealAttempts_ = ahead->attempts;
+  } else {
+    // A uniform deal is now and then unwinnable (about one in a hundred with 13 colours), and the player
+    // cannot tell. Levels without a row are therefore redrawn until the solver's bounded search finds a
+    // win; table rows are designed solvable and are never touched.
+    randomDeal();
+    dealAttempts_ = random_deal::redrawUntilPlayable(dealOrder_, ballCount, n);
   }
   for (int p = 4 * (n - 2) + 1; p <= 4 * n; ++p) dealOrder_[p] = p;
 }
