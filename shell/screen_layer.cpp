@@ -1,6 +1,7 @@
 #include "shell/screen_layer.h"
 
 #include <memory>
+#include <vector>
 
 #include "shell/design_scale.h"
 #include "engine/core/action.h"
@@ -30,11 +31,27 @@ void ScreenLayer::onTouchMoved(eng::Touch* touch, eng::Event*) { recordTouch(tou
 
 void ScreenLayer::onTouchEnded(eng::Touch* touch, eng::Event*) { recordTouch(touch, this); }
 
-void ScreenLayer::KeyBackOn() { setKeypadEnabled(true); }
+void ScreenLayer::KeyBackOn() {
+  if (!hasAnyPopup()) setKeypadEnabled(true);
+}
 
 void ScreenLayer::Touch_Enable() {
   eng::Director::getInstance()->getEventDispatcher().setEnabled(true);
-  setKeypadEnabled(true);
+  KeyBackOn();
+}
+
+bool ScreenLayer::hasAnyPopup() const {
+  for (const eng::Node* c : getChildren())
+    if (c->getLocalZOrder() == kPopupZOrder && dynamic_cast<const ScreenLayer*>(c)) return true;
+  return false;
+}
+
+void ScreenLayer::closePopups() {
+  // Collected first: removing a child changes the list being read.
+  std::vector<eng::Node*> popups;
+  for (eng::Node* c : getChildren())
+    if (c->getLocalZOrder() == kPopupZOrder && dynamic_cast<ScreenLayer*>(c)) popups.push_back(c);
+  for (eng::Node* p : popups) p->removeFromParent();
 }
 
 void ScreenLayer::Touch_Disable() {

@@ -36,9 +36,10 @@ class ScreenLayer : public eng::Layer {
   /// Records the touch; full screens then hit-test their controls.
   virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
 
-  /// Switches this layer's key listener on.
+  /// Switches this layer's key listener on; while a popup is over this layer it stays as it is, so a
+  /// timer from this layer's own start can't give it the back key under the popup.
   void KeyBackOn();
-  /// Switches the application-wide dispatcher on, then this layer's key listener.
+  /// Switches the application-wide dispatcher on, then this layer's key listener (as KeyBackOn does).
   void Touch_Enable();
   /// Switches the application-wide dispatcher off, then this layer's key listener.
   void Touch_Disable();
@@ -62,9 +63,11 @@ class ScreenLayer : public eng::Layer {
     return scene;
   }
 
-  /// The popup create step: a new, initialised T added to this layer at local z-order 1000000.
+  /// The popup create step: a new, initialised T added to this layer at local z-order 1000000. Never two
+  /// popups at once: one still up over this layer is closed first.
   template <class T>
   T* addPopup() {
+    closePopups();
     T* popup = new T();
     if (!popup->init()) {
       delete popup;
@@ -79,6 +82,11 @@ class ScreenLayer : public eng::Layer {
   /// automation when `name` is given.
   static eng::Sprite* placeSprite(eng::Node* parent, const char* image, eng::Vec2 position, float sx, float sy,
                                   const char* name = nullptr);
+
+  /// True while any popup is over this layer.
+  [[nodiscard]] bool hasAnyPopup() const;
+  /// Removes every popup over this layer.
+  void closePopups();
 
   /// True while a popup of class T is over this layer.
   template <class T>

@@ -66,8 +66,10 @@ void Exit_Popup::CallYes() {
 void Exit_Popup::CallNo() {
   pressThen(noButton_, [this] {
     // The play screen switched its key listener off when it opened us; give the back key back with the
-    // board, rather than leaving it dead until the next ball is lifted.
-    if (auto* screen = dynamic_cast<ScreenLayer*>(getParent())) screen->KeyBackOn();
+    // board, rather than leaving it dead until the next ball is lifted. Gone first, so the screen is no
+    // longer covered when it takes the key back.
+    auto* screen = dynamic_cast<ScreenLayer*>(getParent());
     removeFromParent();
+    if (screen) screen->KeyBackOn();
   });
 }

@@ -192,6 +192,8 @@ class PlayArea : public ScreenLayer {
   // Move helpers (play_area_moves.cpp).
   void withdrawRecord();
   [[nodiscard]] bool tubeIsComplete(int tube) const;
+  /// Enough complete tubes to win (all but the spare ones).
+  [[nodiscard]] bool boardIsComplete() const;
   void lockInput(double seconds);
   void settleBall(int ball, int tube, int slot);
 

@@ -22,12 +22,22 @@ void PlayArea::TubeFillCheck(int tube) {
   LevelCompleteCheck();
 }
 
-void PlayArea::LevelCompleteCheck() {
+bool PlayArea::boardIsComplete() const {
   int complete = 0;
   for (int t = 1; t <= tubeCount; ++t) complete += tubeIsComplete(t) ? 1 : 0;
   // The spare tubes follow the band's tube count, which is this board's.
-  const int needed = tubeCount - rules::spareTubes(SelectedPlayArea);
-  if (complete >= needed) scheduleOnce([this] { ReplaceLevelComplete(); }, kLevelCompleteDelay, "ReplaceLevelComplete");
+  return complete >= tubeCount - rules::spareTubes(SelectedPlayArea);
+}
+
+void PlayArea::LevelCompleteCheck() {
+  if (!boardIsComplete()) return;
+  // Counted again when the delay ends: an undo, or a ball lifted off a full tube, in that second means the
+  // level is not won after all, and the next winning drop asks again.
+  scheduleOnce(
+      [this] {
+        if (boardIsComplete()) ReplaceLevelComplete();
+      },
+      kLevelCompleteDelay, "ReplaceLevelComplete");
 }
 
 void PlayArea::ReplaceLevelComplete() {

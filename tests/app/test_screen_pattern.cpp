@@ -74,6 +74,9 @@ TEST(ScreenPattern, APopupAndItsScreenBothGetTheBackKeyPopupFirst) {
     game.step();
     auto* screen = game.screen<RecordingLayer>();
     ASSERT_NE(screen, nullptr);
+    // As in the game, the popup comes once the screen's input lock is over (the screen's key listener is
+    // on then; a popup never switches it on under itself).
+    game.advance(1.1);
     screen->addPopup<RecordingPopup>();
     game.advance(2.1);
     game.back();

@@ -68,6 +68,24 @@ TEST_F(Controls, BackButtonOpensTheExitPopupOverTheBoard) {
   EXPECT_EQ(harness().sceneName(), "PlayArea");
 }
 
+TEST_F(Controls, WithTheExitPopupUpTheBackKeyNeverLeavesTheLevelWheneverThePopupWasOpened) {
+  // Opened in the level's first two seconds, the screen's own KeyBackOn (2.0 s after it started) falls while
+  // the popup is up: it must not give the play screen the back key under the popup.
+  for (double wait : {0.0, 1.0}) {
+    SCOPED_TRACE(wait);
+    startLevel(3);
+    harness().advance(wait);
+    ASSERT_TRUE(harness().tapControl("back"));
+    harness().advance(0.25);
+    ASSERT_EQ(harness().popupCount<Exit_Popup>(), 1);
+    harness().advance(2.0);  // past the screen's KeyBackOn and the popup's own lock
+    harness().back();
+    harness().advance(0.6);
+    EXPECT_EQ(harness().sceneName(), "PlayArea");
+    EXPECT_EQ(harness().popupCount<Exit_Popup>(), 1);
+  }
+}
+
 TEST_F(Controls, BackKeyGoesStraightToTheLevelSelectScreen) {
   startLevel(3);
   tapTubeAndWait(1);
