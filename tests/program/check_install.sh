@@ -2,7 +2,7 @@
 # The install works and the package is one a Debian user can trust: `cmake --install` into a temporary
 # prefix gives a program that finds its assets and plays a headless replay; CPack makes a .deb whose
 # own program starts from where the package puts it, whose desktop entry runs a program it ships,
-# whose changelog names its version, and on which lintian finds no error and no warning.
+# whose changelog and manual page name its version, and on which lintian finds no error and no warning.
 # Exits 77 (a skip) only when lintian is missing and cannot be installed.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -50,6 +50,15 @@ package_version="$(dpkg-deb -f "$deb" Version)"
 changelog_version="$(zcat "$root/usr/share/doc/marblesort/changelog.gz" | dpkg-parsechangelog -l - -S Version)"
 [ "$package_version" = "$changelog_version" ] \
   || fail "the package is version $package_version but its changelog's latest entry is $changelog_version"
+title_line="$(zcat "$root/usr/share/man/man6/marblesort.6.gz" | sed -n '/^\.TH /p')"
+[[ "$title_line" == *"\"Marble Sort $package_version\""* ]] \
+  || fail "the manual page's title line ($title_line) does not name version $package_version"
+# Every option the program lists in its usage has its entry in the manual page.
+manual="$(zcat "$root/usr/share/man/man6/marblesort.6.gz")"
+for option in $("$root/usr/games/marblesort" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  pattern="^\.B[RI]* ${option//-/\\\\-}\b"  # the page writes each dash as \-
+  grep -q "$pattern" <<< "$manual" || fail "the manual page has no entry for $option"
+done
 
 if command -v desktop-file-validate > /dev/null; then
   desktop-file-validate "$root/usr/share/applications/marblesort.desktop" || fail "the desktop entry is not valid"
