@@ -112,6 +112,11 @@ eng::Sprite* ScreenLayer::placeSprite(eng::Node* parent, const char* image, eng:
   return sprite;
 }
 
+void ScreenLayer::centreOnBannerPlate(eng::Node* caption, const eng::Node* banner) {
+  const eng::Vec2 at = banner->getPosition();
+  caption->setPosition(at.x, at.y + kBannerPlateRise * banner->getScaleY());
+}
+
 eng::Sprite* ScreenLayer::addFullWindowSprite(const char* image) {
   const eng::Size win = scale::win();
   return placeSprite(this, image, {win.width / 2, win.height / 2}, scale::h(), scale::v());

@@ -83,6 +83,12 @@ class ScreenLayer : public eng::Layer {
   static eng::Sprite* placeSprite(eng::Node* parent, const char* image, eng::Vec2 position, float sx, float sy,
                                   const char* name = nullptr);
 
+  /// Puts a header caption on the plate of its banner ("PA_BackPanel.png"), centred: the label's line box
+  /// centre (which is the centre of capitals and digits in our font) on the plate's centre, which lies
+  /// kBannerPlateRise image pixels above the image's centre.
+  static void centreOnBannerPlate(eng::Node* caption, const eng::Node* banner);
+  static constexpr float kBannerPlateRise = 2.f;
+
   /// True while any popup is over this layer.
   [[nodiscard]] bool hasAnyPopup() const;
   /// Removes every popup over this layer.

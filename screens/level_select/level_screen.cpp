@@ -35,10 +35,12 @@ bool LevelScreen::init() {
   addChild(title_);
 
   if (isIphon5) {
-    // The extra 13 and 10 are window units, deliberately unscaled.
+    // The extra 13 is in window units, deliberately unscaled.
     headerPanel_->setPosition(385 * h, 981 * v + 13);
-    title_->setPosition(385 * h, 998 * v + 10);
   }
+  // Written 17 units above the banner's centre, the caption stood on the banner's gold edge and touched the
+  // window's top: it sits on the banner's plate instead.
+  centreOnBannerPlate(title_, headerPanel_);
 
   scroll_ = eng::ScrollView::create();
   scroll_->setDirection(eng::ScrollView::Direction::Vertical);

@@ -16,6 +16,7 @@ bool PlayArea::init() {
   createControls();
   layOutBoard();
   createTubes();
+  fitBoardIntoFrame();
   createAdCover();
   runEntranceAnimation();
   schedule([this](float) { BannerShow(); }, 0, "BannerShow");

@@ -185,6 +185,7 @@ class PlayArea : public ScreenLayer {
   void createBallSprites();
   void fillGrids();
   void createTubes();
+  void fitBoardIntoFrame();
   void createAdCover();
   void runEntranceAnimation();
   void dropIn(int ball, double delay);

@@ -57,15 +57,14 @@ void PlayArea::createControls() {
   std::snprintf(caption, sizeof caption, "L-%d", SelectedLevel);
   levelLabel_ = eng::Label::createWithTTF(caption, kFont, kLevelLabelSize, {}, eng::Label::HAlign::Left,
                                          eng::Label::VAlign::Top);
-  levelLabel_->setPosition(385 * h, 998 * v);
   levelLabel_->setScale(h, v * Scale_XY);
   addChild(levelLabel_);
 
   // The tall-phone layout lifts the header a little, unscaled.
-  if (isIphon5) {
-    backPanel_->setPosition(385 * h, 13 + 981 * v);
-    levelLabel_->setPosition(385 * h, 7 + 998 * v);
-  }
+  if (isIphon5) backPanel_->setPosition(385 * h, 13 + 981 * v);
+  // Written 17 units above the banner's centre, the caption stood on the banner's gold edge and touched the
+  // window's top: it sits on the banner's plate instead.
+  centreOnBannerPlate(levelLabel_, backPanel_);
 }
 
 void PlayArea::createAdCover() {

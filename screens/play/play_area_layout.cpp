@@ -1,6 +1,7 @@
 // The board on screen: the board layer, the tube and slot points for each tube count, the ball and tube
 // sprites with their bursts, and the short drop-in when a level starts. Points are in the board layer's
 // own coordinates.
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -73,6 +74,7 @@ constexpr float kDropHeight = 20.f;
 constexpr float kDropJumpHeight = 5.f;
 constexpr double kDropTime = 0.2;
 constexpr float kBurstDepth = 205.f;  // the burst sits this far below the top of the tube image
+constexpr float kFrameMargin = 16.f;  // design units kept clear between the outer tubes and the frame's sides
 
 }  // namespace
 
@@ -172,6 +174,27 @@ void PlayArea::createTubes() {
 
     if (SelectedPlayArea > 10) tube->setScale(scale::mul(0.7, h), scale::mul(0.7, v));
   }
+}
+
+void PlayArea::fitBoardIntoFrame() {
+  // The written positions of the 9- and 10-tube boards, with the board layer's 1.2 scale, run past the
+  // frame's sides; the layer (scaling about its centre) is shrunk evenly until every tube stands inside.
+  if (tubeCount == 0) return;
+  float left = 0, right = 0;
+  for (int t = 1; t <= tubeCount; ++t) {
+    const eng::Rect box = tubeSprite_[t]->getBoundingBox();
+    const float l = boardLayer_->convertToWorldSpace({box.minX(), box.minY()}).x;
+    const float r = boardLayer_->convertToWorldSpace({box.maxX(), box.minY()}).x;
+    left = t == 1 ? l : std::min(left, l);
+    right = t == 1 ? r : std::max(right, r);
+  }
+  const float width = scale::win().width;
+  const float centre = boardLayer_->convertToWorldSpace({width / 2, 0}).x;
+  const float reach = std::max(centre - left, right - centre);
+  const float room = width / 2 - kFrameMargin * scale::h();
+  if (reach <= room) return;
+  const float k = room / reach;
+  boardLayer_->setScale(boardLayer_->getScaleX() * k, boardLayer_->getScaleY() * k);
 }
 
 void PlayArea::dropIn(int ball, double delay) {

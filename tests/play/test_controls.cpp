@@ -24,7 +24,7 @@ TEST_F(Controls, LabelsAndCover) {
   EXPECT_EQ(count->getColor(), (eng::Color3B{0, 0, 0}));
   EXPECT_EQ(count->getFontSize(), 30.f);
   EXPECT_EQ(p->getLevelLabel()->getString(), "L-27");
-  EXPECT_EQ(p->getLevelLabel()->getPosition(), (eng::Vec2{385, 1005}));
+  EXPECT_EQ(p->getLevelLabel()->getPosition(), (eng::Vec2{385, 994 + ScreenLayer::kBannerPlateRise * 0.8f}));
   EXPECT_EQ(p->getBackPanel()->getPosition(), (eng::Vec2{385, 994}));
   EXPECT_FLOAT_EQ(p->getUndoButton()->getScaleY(), 0.8f);
   EXPECT_EQ(p->getAdCover()->getRotation(), 180.f);
