@@ -124,9 +124,11 @@ cmake_build() {
   if ! {
     cmake -S "$src" -B "$build" -G "Unix Makefiles" \
       -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR="$node_bin" \
-      -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$stage" \
-      -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_FIND_ROOT_PATH="$stage" -DBUILD_TESTING=OFF "$@" &&
-      cmake --build "$build" -j "$(jobs)" && cmake --install "$build"
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_FIND_ROOT_PATH="$destdir" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_C_FLAGS="-ffile-prefix-map=$work/src=." -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work/src=." \
+      -DBUILD_TESTING=OFF "$@" &&
+      cmake --build "$build" -j "$(jobs)" && DESTDIR="$destdir" cmake --install "$build"
   } >"$log" 2>&1; then
     cp "$log" "$cache_root/last-failure.log"
     tail -n 30 "$log" >&2
@@ -174,10 +176,11 @@ build_all() {
   cmake_build nlohmann_json "$(source_dir nlohmann-json3)" -DJSON_BuildTests=OFF -DJSON_Install=ON
 }
 
-# Nothing in the prefix may point back into the temporary folder it was built in.
-check_relocatable() {
+# Nothing in the prefix may point back into the temporary folder it was built in (the source paths that
+# __FILE__ leaves in the archives are mapped to relative ones above).
+check_no_build_paths() {
   local leaks
-  leaks=$(grep -rlF "$stage" "$stage/lib/cmake" "$stage/share" 2>/dev/null || true)
+  leaks=$(grep -rlF "$work" "$stage" 2>/dev/null || true)
   [ -z "$leaks" ] || die "these files name the build folder: $leaks"
 }
 
@@ -187,16 +190,19 @@ write_manifest() {
 }
 
 # Work in a temporary folder beside the cache entry, so an interrupted run leaves nothing half-made and
-# the finished prefix moves into place in one rename.
+# the finished prefix moves into place in one rename. The libraries are built for their final place and
+# installed under a DESTDIR (so pkg-config files and sdl2-config name the real prefix); the later ones
+# find the earlier ones there through CMake's find root.
 build_prefix() {
-  local prefix=$1 t0=$SECONDS
+  prefix=$1
+  local t0=$SECONDS
   work=$(mktemp -d "$cache_root/.build.XXXXXX")
   trap 'rm -rf "$work"' EXIT
-  stage="$work/prefix" src_root="$work/src" logs="$work/logs"
+  destdir="$work/destdir" stage="$work/destdir$prefix" src_root="$work/src" logs="$work/logs"
   mkdir -p "$stage" "$src_root" "$logs"
   fetch_sources "$src_root"
   build_all
-  check_relocatable
+  check_no_build_paths
   write_manifest
   mv "$stage" "$prefix"
   say "ready in $((SECONDS - t0)) s: $prefix"
@@ -218,8 +224,8 @@ regen_sdl2_checks() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   local tmp=$work
-  stage="$tmp/prefix" src_root="$tmp/src" logs="$tmp/logs"
-  mkdir -p "$stage" "$src_root" "$logs"
+  src_root="$tmp/src" logs="$tmp/logs"
+  mkdir -p "$src_root" "$logs"
   fetch_sources "$src_root"
   say "configuring SDL2 without recorded checks (minutes)"
   cmake -S "$(source_dir libsdl2)" -B "$tmp/sdl2" -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" \

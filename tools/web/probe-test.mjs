@@ -60,6 +60,7 @@ async function visit(url, { cores, shot }) {
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
     await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 });
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.__probeFirstFrame !== undefined || window.__probe?.error,
@@ -69,14 +70,27 @@ async function visit(url, { cores, shot }) {
     if (status?.error) throw new Error(`the page failed: ${status.error}`);
     if (errors.length) throw new Error(`the page reported errors:\n  ${errors.join('\n  ')}`);
     let picture = null;
+    let audio = null;
     if (shot) {
       await page.screenshot({ path: shot });
       picture = await inspect(page, fs.readFileSync(shot).toString('base64'));
+      audio = await tap(page);
     }
-    return { status, firstFrame, picture };
+    return { status, firstFrame, picture, audio };
   } finally {
     await close();
   }
+}
+
+// A click on the page plays the sound; the browser's audio context runs from that gesture on.
+async function tap(page) {
+  const audioState = () => window.Module?.SDL2?.audioContext?.state ?? 'none';
+  const before = await page.evaluate(audioState);
+  await page.mouse.click(WIDTH / 2, HEIGHT / 2);
+  await page.waitForFunction(() => window.__probe?.played !== undefined, { timeout: 5000 });
+  await page.waitForFunction(() => window.Module?.SDL2?.audioContext?.state === 'running', { timeout: 5000 })
+    .catch(() => {});
+  return { before, after: await page.evaluate(audioState), played: await page.evaluate(() => window.__probe.played) };
 }
 
 // Decodes the screenshot in the page itself: the corner must be the cleared background, and the image
@@ -95,8 +109,10 @@ async function inspect(page, png) {
   }, png, WIDTH, HEIGHT);
 }
 
-function check(status, picture) {
+function check(status, picture, audio) {
   const problems = [];
+  if (audio && !audio.played) problems.push('the click played no sound');
+  if (audio && audio.after !== 'running') problems.push(`the audio context is ${audio.after} after a click`);
   if (!status?.renderer) problems.push('no renderer');
   if (status?.image?.w !== 260 || status?.image?.h !== 110) problems.push(`image ${JSON.stringify(status?.image)}`);
   if (!(status?.text?.w > 0)) problems.push('no text drawn');
@@ -137,11 +153,12 @@ async function main() {
   transferSizes(o.site);
   const server = await serve(o.site);
   try {
-    const { status, picture } = await visit(server.url, { cores: null, shot: o.shot });
-    check(status, picture);
+    const { status, picture, audio } = await visit(server.url, { cores: null, shot: o.shot });
+    check(status, picture, audio);
     console.log(`page: renderer ${status.renderer}, image ${status.image.w}x${status.image.h}, ` +
       `text ${status.text.w}x${status.text.h}, sound ${status.sound.bytes} bytes, xml "${status.xml.text}"`);
     console.log(`screenshot ${o.shot}: corner ${picture.corner}, ${picture.colours} colours`);
+    console.log(`click: sound played, audio context ${audio.before} before, ${audio.after} after`);
     await timeVisits(server.url, o.runs, null, 'all cores');
     await timeVisits(server.url, o.runs, o.cores, `pinned to cores ${o.cores}`);
   } finally {

@@ -48,5 +48,6 @@ else()
   include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 endif()
 
-list(APPEND CMAKE_FIND_ROOT_PATH "${MARBLESORT_WEB_PREFIX}")
+# First: Emscripten's sysroot has an SDL2 config of its own that switches its SDL2 port on (a download).
+list(PREPEND CMAKE_FIND_ROOT_PATH "${MARBLESORT_WEB_PREFIX}")
 set(CMAKE_PROJECT_INCLUDE "${_marblesort_web_dir}/web-targets.cmake")
