@@ -220,6 +220,12 @@ lock_cache() {
   find "$cache_root" -mindepth 1 -maxdepth 1 -name '.build.*' -exec rm -rf {} +
 }
 
+# Entries for other versions or other copies of this script, unused for a month (each use touches its own).
+prune_unused() {
+  find "$cache_root" -mindepth 1 -maxdepth 1 -type d -regextype posix-extended -regex '.*/[0-9a-f]{16}' -mtime +30 -print |
+    while read -r old; do say "removing $old (unused for a month)"; rm -rf "$old"; done
+}
+
 regen_sdl2_checks() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
@@ -243,6 +249,9 @@ regen_sdl2_checks() {
 }
 
 main() {
+  # A signal ends the run through exit, so the EXIT trap removes the temporary folder.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM HUP
   case "${1:-}" in
     --print-prefix) echo "$cache_root/$(cache_key)"; return ;;
     --regen-sdl2-checks) install_packages; setup_node; ensure_source_index; regen_sdl2_checks; return ;;
@@ -256,10 +265,12 @@ main() {
   prefix="$cache_root/$key"
   say "key $key: $(source_versions | tr '\n' ',' | sed 's/,$//; s/,/, /g')"
   if [ -d "$prefix" ]; then
+    touch "$prefix"
     say "cached: $prefix"
     return
   fi
   lock_cache
+  prune_unused
   if [ -d "$prefix" ]; then
     say "cached: $prefix"
     return
