@@ -15,7 +15,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 checks_file="$here/sdl2-checks.cmake"
-cache_root="${MARBLESORT_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/marblesort/web-deps}"
+cache_root=$(realpath -m "${MARBLESORT_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/marblesort/web-deps}")
 emscripten_toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 # The desktop build's -dev packages name the Debian source packages (and versions) to build.
@@ -253,7 +253,7 @@ main() {
   trap 'exit 130' INT
   trap 'exit 143' TERM HUP
   case "${1:-}" in
-    --print-prefix) echo "$cache_root/$(cache_key)"; return ;;
+    --print-prefix) local k; k=$(cache_key); echo "$cache_root/$k"; return ;;
     --regen-sdl2-checks) install_packages; setup_node; ensure_source_index; regen_sdl2_checks; return ;;
     "") ;;
     *) die "unknown argument $1 (see the top of tools/web/build-deps.sh)" ;;

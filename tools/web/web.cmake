@@ -3,7 +3,7 @@
 # which gives those libraries the target names the desktop build links.
 #
 #   cmake --preset web                                                     (the game)
-#   cmake -S tools/web/probe -B build/web-probe -DCMAKE_TOOLCHAIN_FILE=tools/web/web.cmake
+#   cmake -S tools/web/probe -B build/web-probe -DCMAKE_TOOLCHAIN_FILE=$PWD/tools/web/web.cmake
 #
 # The prefix is the one `build-deps.sh --print-prefix` names for the installed versions, unless
 # MARBLESORT_WEB_PREFIX (a cache variable or the environment) names another.
@@ -36,7 +36,11 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${MARBLESORT_WEB_NODE}" CACHE FILEPATH "Runs 
 # emcc's JavaScript passes need Debian's node modules (acorn), which a node from another vendor does not
 # search: give emcc NODE_PATH here (configure checks) and at every link of the build.
 if(IS_DIRECTORY /usr/share/nodejs)
-  set(ENV{NODE_PATH} "/usr/share/nodejs")
+  if("$ENV{NODE_PATH}" STREQUAL "")
+    set(ENV{NODE_PATH} "/usr/share/nodejs")
+  elseif(NOT ":$ENV{NODE_PATH}:" MATCHES ":/usr/share/nodejs:")
+    set(ENV{NODE_PATH} "/usr/share/nodejs:$ENV{NODE_PATH}")
+  endif()
   foreach(_marblesort_lang C CXX)
     set(CMAKE_${_marblesort_lang}_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
   endforeach()
