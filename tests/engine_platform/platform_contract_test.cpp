@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/backend/headless/headless_platform.h"
+#include "engine/backend/null/null_graphics.h"
 #include "engine/backend/null/png_header.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/application.h"
@@ -367,6 +368,40 @@ TYPED_TEST(PlatformContract, AScreenshotIsAPngOfTheWindow) {
   EXPECT_EQ(header->width, 600);
   EXPECT_EQ(header->height, 400);
   EXPECT_FALSE(this->platform->screenshot(this->tmp.file("no/such/folder/shot.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// Batch runs that want no drawing at all: the headless platform over the null device.
+TEST(HeadlessWithTheNullDevice, DrawsNothingTakesNoScreenshotAndKeepsImageSizes) {
+  TempDir tmp;
+  // A PNG's first bytes are all the null device reads.
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  const auto be32 = [](std::uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  png += be32(13) + "IHDR" + be32(40) + be32(30) + std::string{8, 6, 0, 0, 0} + be32(0);
+  std::ofstream(tmp.file("ball.png"), std::ios::binary) << png;
+  HeadlessOptions o;
+  o.assetsDir = tmp.path();
+  o.assetMarker = "ball.png";
+  o.nullGraphics = true;
+  o.drawFrames = true;
+  HeadlessPlatform p(o);
+  ASSERT_TRUE(p.assetsFound());
+  auto* null = dynamic_cast<NullGraphics*>(&p.graphics());
+  ASSERT_NE(null, nullptr);
+  const auto ball = p.graphics().loadTexture("ball.png");
+  EXPECT_EQ(ball->width(), 40);
+  EXPECT_EQ(ball->height(), 30);
+  Director::getInstance()->setOpenGLView(std::make_unique<View>(Size{768, 1024}));
+  Director::getInstance()->runWithScene(Scene::create());
+  p.step();
+  EXPECT_EQ(null->nullRenderer().counters().frames, 1u);
+  EXPECT_FALSE(p.screenshot(tmp.file("shot.png")));
+  EXPECT_FALSE(std::filesystem::exists(tmp.file("shot.png")));
 }
 
 }  // namespace

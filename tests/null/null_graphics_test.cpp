@@ -1,12 +1,16 @@
-// The null graphics device: sizes from PNG headers through the asset reader, estimated text, a renderer
-// that only counts, and a whole scene drawn through it.
+// The null graphics device: sizes from PNG headers through the asset reader (the same sizes the SDL
+// backend decodes for the game's images), estimated text, a renderer that only counts, and a whole scene
+// drawn through it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "engine/backend/null/null_graphics.h"
 #include "engine/backend/null/png_header.h"
+#include "engine/backend/sdl/sdl_graphics.h"
 #include "engine/core/asset_reader.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -138,6 +142,34 @@ TEST_F(NullGraphicsTest, AWholeSceneIsLaidOutAndDrawnThroughIt) {
   d->mainLoop(1.0 / 60);
   EXPECT_EQ(g.nullRenderer().counters().frames, 1u);
   EXPECT_EQ(g.nullRenderer().counters().textures, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own images: the sizes read from their headers are the sizes SDL_image decodes.
+TEST(NullGraphicsOnTheGamesImages, EveryImageHasTheSizeTheDrawingBackendGivesIt) {
+  const std::string assets = std::string(MARBLESORT_SOURCE_DIR) + "/assets";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  auto sdl = SdlGraphics::createOffscreen(16, 16, [&](const std::string& n) { return assets + "/" + n; });
+  ASSERT_NE(sdl, nullptr);
+  setAssetReader([&](const std::string& n) { return readFileBytes(assets + "/" + n); });
+  NullGraphics null;
+  int images = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(assets)) {
+    if (entry.path().extension() != ".png") continue;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    const auto drawn = sdl->loadTexture(name);
+    const auto sized = null.loadTexture(name);
+    EXPECT_FALSE(sized->empty());
+    EXPECT_EQ(sized->width(), drawn->width());
+    EXPECT_EQ(sized->height(), drawn->height());
+    ++images;
+  }
+  setAssetReader(nullptr);
+  EXPECT_GT(images, 0);
 }
 
 }  // namespace
