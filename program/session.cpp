@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "app/game_application.h"
-#include "app/globals.h"
-#include "app/shell_dump.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
 #include "engine/core/log.h"
@@ -13,13 +11,16 @@
 #include "engine/services/random.h"
 #include "engine/services/recording_audio.h"
 #include "platform/ad_service.h"
-#include "platform/desktop_host.h"
+#include "platform/desktop/desktop_host.h"
+#include "platform/desktop/sim_ad_network.h"
 #include "platform/obj_class.h"
-#include "platform/sim_ad_network.h"
+#include "platform/push_service.h"
 #include "program/controls.h"
+#include "program/dump/board_dump.h"
+#include "program/dump/shell_dump.h"
 #include "program/state_dump.h"
-#include "puzzle/board_dump.h"
-#include "puzzle/play_area.h"
+#include "screens/play/play_area.h"
+#include "shell/globals.h"
 
 Session::Session(const ProgramOptions& options, const std::optional<ParsedReplay>& replay, eng::Platform& platform)
     : options_(options), platform_(platform) {
@@ -27,6 +28,7 @@ Session::Session(const ProgramOptions& options, const std::optional<ParsedReplay
   ads_ = std::make_unique<SimAdNetwork>(parseSimAdMode(options_.ads).value_or(SimAdMode::Sim));
   AdService::install(ads_.get());
   ads_->attach();
+  PushService::install(&push_);
   registerShellDumpSections();
   registerBoardDumpSection();
   installHost();
@@ -47,6 +49,7 @@ Session::~Session() {
   eng::Director::reset();
   ObjClass::releaseAll();
   AdService::install(nullptr);
+  PushService::install(nullptr);
   destroyGameApplication();
 }
 
@@ -56,7 +59,7 @@ void Session::installHost() {
     eng::logLine("exitpopup: no prompt without a window");
     return false;
   };
-  registerDesktopHost(platform_.host(), DesktopHostHooks{askQuit, [this] { quit_ = true; }});
+  registerDesktopHost(platform_.host(), AppActivityClassName, DesktopHostHooks{askQuit, [this] { quit_ = true; }});
 }
 
 void Session::record(const eng::InputEvent& e) {

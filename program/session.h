@@ -1,8 +1,8 @@
 #pragma once
 // Session: one run of the game over a platform, the same whichever platform it is (a window, headless,
 // later a browser page). It sets up everything around the game: the seeded random sources, the simulated
-// ad network (installed as the game's ad service, drawn over the game and given touches first), the
-// desktop host methods (the quit prompt asks the platform), the state dump's sections, the replay player
+// ad network (installed as the game's ad service, drawn over the game and given touches first), the push
+// stand-in, the desktop host methods (the quit prompt asks the platform), the state dump's sections, the replay player
 // and the recorder of the run's input; then it launches the application (and `--level`).
 //
 // The run is a step function, so a loop, a headless clock or a browser's frame callback can drive it:
@@ -13,7 +13,7 @@
 // its last line where nobody can play on), at `--until`, when the game quits, at a replay error, or when
 // the platform closes.
 //
-// Ownership: owns the ad network, the replay player and recorder; the platform is the caller's, started
+// Ownership: owns the ad network, the push stand-in, the replay player and recorder; the platform is the caller's, started
 // before and outliving the session. The destructor tears the game down (scenes, the ad service, the
 // application) before the ad network goes.
 #include <memory>
@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/platform/platform.h"
+#include "platform/desktop/push_stand_in.h"
 #include "program/options.h"
 #include "program/replay.h"
 #include "program/replay_player.h"
@@ -63,6 +64,7 @@ class Session {
   ProgramOptions options_;
   eng::Platform& platform_;
   std::unique_ptr<SimAdNetwork> ads_;
+  PushStandIn push_;
   ReplayRecorder recorder_;
   std::optional<ReplayPlayer> player_;
   GameApplication* app_ = nullptr;
