@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <queue>
 #include <stdexcept>
@@ -65,25 +66,25 @@ inline std::uint64_t hashState(const State& s) {
   return h ^ (h >> 31);
 }
 
-// Open-addressing map from state to a 32-bit value. The all-zero state (no balls) marks a free slot; it is
-// never stored because a board without balls is settled before any search.
-class StateTable {
+// Open-addressing set of states, for the depth-first search, which keeps no other copy of them. The
+// all-zero state (no balls) marks a free slot; it is never stored because a board without balls is settled
+// before any search.
+class StateSet {
  public:
-  StateTable() { reset(1024); }
+  StateSet() { reset(1024); }
 
   std::size_t size() const { return size_; }
 
-  // Returns the value slot and whether the state was new (then the slot holds `value`).
-  std::pair<std::uint32_t*, bool> insert(const State& s, std::uint32_t value) {
+  // Adds the state; false when it was there already.
+  bool insert(const State& s) {
     if ((size_ + 1) * 2 > keys_.size()) grow();
     std::size_t i = hashState(s) & mask_;
     while (true) {
-      if (keys_[i] == s) return {&values_[i], false};
+      if (keys_[i] == s) return false;
       if (keys_[i] == State{}) {
         keys_[i] = s;
-        values_[i] = value;
         ++size_;
-        return {&values_[i], true};
+        return true;
       }
       i = (i + 1) & mask_;
     }
@@ -92,27 +93,83 @@ class StateTable {
  private:
   void reset(std::size_t capacity) {
     keys_.assign(capacity, State{});
-    values_.assign(capacity, 0);
     mask_ = capacity - 1;
     size_ = 0;
   }
 
   void grow() {
-    std::vector<State> oldKeys = std::move(keys_);
-    std::vector<std::uint32_t> oldValues = std::move(values_);
-    reset(oldKeys.size() * 2);
-    for (std::size_t i = 0; i < oldKeys.size(); ++i) {
-      if (oldKeys[i] == State{}) continue;
-      std::size_t j = hashState(oldKeys[i]) & mask_;
+    std::vector<State> old = std::move(keys_);
+    reset(old.size() * 2);
+    for (const State& s : old) {
+      if (s == State{}) continue;
+      std::size_t j = hashState(s) & mask_;
       while (!(keys_[j] == State{})) j = (j + 1) & mask_;
-      keys_[j] = oldKeys[i];
-      values_[j] = oldValues[i];
+      keys_[j] = s;
       ++size_;
     }
   }
 
   std::vector<State> keys_;
-  std::vector<std::uint32_t> values_;
+  std::size_t mask_ = 0;
+  std::size_t size_ = 0;
+};
+
+// Open-addressing map from a state to its index in the caller's array of states, which the table reads
+// through `stateAt` only to confirm a match. A slot holds that index and 32 bits of the state's hash, which
+// also place it, so most probes of other states are told apart, and the table grows, without touching
+// the array: 8 bytes a slot instead of the state's 32.
+class StateIndex {
+ public:
+  StateIndex() { reset(1024); }
+
+  static std::uint32_t tagOf(const State& s) { return static_cast<std::uint32_t>(hashState(s) >> 32); }
+
+  // The index stored for `s` (whose tagOf is `tag`), or `fresh` (stored now) and true when `s` was new.
+  template <class StateAt>
+  std::pair<std::uint32_t, bool> insert(const State& s, std::uint32_t tag, std::uint32_t fresh, StateAt&& stateAt) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    std::size_t i = tag & mask_;
+    while (true) {
+      const Slot slot = slots_[i];
+      if (slot.index == kFree) {
+        slots_[i] = Slot{tag, fresh};
+        ++size_;
+        return {fresh, true};
+      }
+      if (slot.tag == tag && stateAt(slot.index) == s) return {slot.index, false};
+      i = (i + 1) & mask_;
+    }
+  }
+
+  // Where a lookup of this tag starts, to fetch it early.
+  const void* home(std::uint32_t tag) const { return &slots_[tag & mask_]; }
+
+ private:
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t index = kFree;
+  };
+
+  void reset(std::size_t capacity) {
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    size_ = 0;
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    reset(old.size() * 2);
+    for (const Slot& slot : old) {
+      if (slot.index == kFree) continue;
+      std::size_t j = slot.tag & mask_;
+      while (slots_[j].index != kFree) j = (j + 1) & mask_;
+      slots_[j] = slot;
+      ++size_;
+    }
+  }
+
+  std::vector<Slot> slots_;
   std::size_t mask_ = 0;
   std::size_t size_ = 0;
 };
@@ -161,93 +218,161 @@ inline int lowerBound(const State& s, int n) {
 // Tried first: states nearer to sorted; among equals, moves that keep an empty tube free.
 inline int scoreOf(int h, bool toEmpty) { return 2 * h + (toEmpty ? 1 : 0); }
 
-// If the four balls of a colour all sit in single-colour tubes spread over two or more tubes, that colour.
-// Such balls can never be covered again, so merging them is the only move worth looking at.
-int scatteredSortedColour(const State& s, const Rules& rules) {
-  if (!rules.standard || rules.fourBalls == 0) return 0;
-  unsigned mixed = 0;
-  std::array<std::uint8_t, 16> tubesOf{};
-  for (int i = 0; i < rules.tubes; ++i) {
-    const Tube v = s.t[i];
-    const int k = ballsIn(v);
-    if (k == 0) continue;
-    if (oneColour(v, k)) {
-      ++tubesOf[v & 15];
-    } else {
-      for (int slot = 0; slot < k; ++slot) mixed |= 1u << ((v >> (4 * slot)) & 15);
-    }
-  }
-  for (int c = 1; c < 16; ++c)
-    if ((rules.fourBalls >> c & 1) && !(mixed >> c & 1) && tubesOf[c] >= 2) return c;
-  return 0;
-}
-
 // ---- Single-ball moves: exact move counts (solveShort), and boards with a colour of more than four balls.
 
+// What the move generator reads about each tube of a state, gathered in one pass.
+struct Survey {
+  std::array<std::uint8_t, kMaxTubes> balls{};
+  std::array<std::uint8_t, kMaxTubes> run{};  // bottom run
+  // Non-full tubes by top colour, in index order, so each ball only looks at the tubes it may go to.
+  std::array<std::array<std::uint8_t, kMaxTubes>, 16> onto;
+  std::array<std::uint8_t, 16> ontoCount{};
+  int firstEmpty = -1;
+  // Single-colour tubes per colour, and colours seen in tubes of more than one colour.
+  std::array<std::uint8_t, 16> pureTubes{};
+  unsigned mixed = 0;
+  // The lower bound's parts (only when rules.sortAll): balls above a break, and per bottom colour the sum
+  // and the largest of its bottom runs and the tubes that have them (at most four: one ball each).
+  int above = 0;
+  int h = 0;
+  std::array<std::uint8_t, 16> runSum{};
+  std::array<std::uint8_t, 16> runBest{};
+  std::array<std::array<std::uint8_t, kTubeSlots>, 16> bottomOf;
+  std::array<std::uint8_t, 16> bottomCount{};
+};
+
+Survey survey(const State& s, const Rules& rules) {
+  Survey v;
+  const int n = rules.tubes;
+  for (int i = 0; i < n; ++i) {
+    const Tube t = s.t[i];
+    const int k = ballsIn(t);
+    v.balls[i] = static_cast<std::uint8_t>(k);
+    if (k == 0) {
+      if (v.firstEmpty < 0) v.firstEmpty = i;
+      continue;
+    }
+    const int r = bottomRun(t);
+    v.run[i] = static_cast<std::uint8_t>(r);
+    if (k < kTubeSlots) {
+      const int c = topOf(t, k);
+      v.onto[c][v.ontoCount[c]++] = static_cast<std::uint8_t>(i);
+    }
+    if (r == k) {
+      ++v.pureTubes[t & 15];
+    } else {
+      for (int slot = 0; slot < k; ++slot) v.mixed |= 1u << ((t >> (4 * slot)) & 15);
+    }
+    if (rules.sortAll) {
+      const int c = t & 15;
+      v.above += k - r;
+      v.runSum[c] = static_cast<std::uint8_t>(v.runSum[c] + r);
+      v.runBest[c] = std::max<std::uint8_t>(v.runBest[c], static_cast<std::uint8_t>(r));
+      v.bottomOf[c][v.bottomCount[c]++] = static_cast<std::uint8_t>(i);
+    }
+  }
+  if (rules.sortAll) {
+    v.h = v.above;
+    for (int c = 1; c < 16; ++c) v.h += v.runSum[c] - v.runBest[c];
+  }
+  return v;
+}
+
+// lowerBound of the state after the top ball of `from` goes onto `to`: only the moved colour's runs and
+// the balls above a break can change.
+int boundAfter(const Survey& v, const State& s, int from, int to) {
+  const int c = topOf(s.t[from], v.balls[from]);
+  const bool leavesRun = v.run[from] == v.balls[from];  // the ball was part of a bottom run
+  const bool joinsRun = v.balls[to] == 0 || (v.run[to] == v.balls[to] && (s.t[to] & 15) == c);
+  int best = v.balls[to] == 0 ? 1 : 0;
+  for (int q = 0; q < v.bottomCount[c]; ++q) {
+    const int i = v.bottomOf[c][q];
+    const int r = v.run[i] - (i == from && leavesRun) + (i == to && joinsRun);
+    best = std::max(best, r);
+  }
+  const int sum = v.runSum[c] - leavesRun + joinsRun;
+  return v.h - (v.runSum[c] - v.runBest[c]) + (sum - best) + (leavesRun ? 0 : -1) + (joinsRun ? 0 : 1);
+}
+
+// The child state, sorted again: the tube giving the ball only gets smaller and the one taking it only
+// larger, so each moves one way.
 inline State applySingle(const State& s, int n, int from, int to) {
   State r = s;
   const Tube a = r.t[from];
-  const int na = ballsIn(a);
-  const int colour = topOf(a, na);
-  r.t[from] = lowSlots(a, na - 1);
-  r.t[to] = withBalls(r.t[to], colour, 1);
+  const Tube smaller = lowSlots(a, ballsIn(a) - 1);
+  int j = from;
+  for (; j > 0 && r.t[j - 1] > smaller; --j) r.t[j] = r.t[j - 1];
+  r.t[j] = smaller;
+  if (to < from && to >= j) ++to;
+  const Tube larger = withBalls(r.t[to], topOf(a, ballsIn(a)), 1);
+  int k = to;
+  for (; k + 1 < n && r.t[k + 1] < larger; ++k) r.t[k] = r.t[k + 1];
+  r.t[k] = larger;
+  return r;
+}
+
+#ifndef NDEBUG
+// The plain way to the same child, for checking the quick one in debug builds.
+State sortedAfterMove(const State& s, int n, int from, int to) {
+  State r = s;
+  const Tube a = r.t[from];
+  r.t[from] = lowSlots(a, ballsIn(a) - 1);
+  r.t[to] = withBalls(r.t[to], topOf(a, ballsIn(a)), 1);
   sortTubes(r, n);
   return r;
+}
+#endif
+
+// If the four balls of a colour all sit in single-colour tubes spread over two or more tubes, that colour.
+// Such balls can never be covered again, so merging them is the only move worth looking at.
+int scatteredSortedColour(const Survey& v, const Rules& rules) {
+  if (!rules.standard || rules.fourBalls == 0) return 0;
+  for (int c = 1; c < 16; ++c)
+    if ((rules.fourBalls >> c & 1) && !(v.mixed >> c & 1) && v.pureTubes[c] >= 2) return c;
+  return 0;
 }
 
 // Appends the moves worth trying from `s` (canonical) to `out` when `keep` accepts the child state.
 template <class Keep>
 void generateSingle(const State& s, const Rules& rules, std::vector<Child>& out, Keep&& keep) {
   const int n = rules.tubes;
+  const Survey v = survey(s, rules);
   auto push = [&](int from, int to, bool toEmpty) {
     Child c;
     c.s = applySingle(s, n, from, to);
     if (!keep(c.s)) return;
-    c.h = rules.sortAll ? lowerBound(c.s, n) : 0;
+    c.h = rules.sortAll ? boundAfter(v, s, from, to) : 0;
+    assert(c.s == sortedAfterMove(s, n, from, to) && (!rules.sortAll || c.h == lowerBound(c.s, n)));
     c.score = scoreOf(c.h, toEmpty);
     c.a = static_cast<std::uint8_t>(from);
     c.b = static_cast<std::uint8_t>(to);
     out.push_back(c);
   };
 
-  if (const int c = scatteredSortedColour(s, rules)) {
+  if (const int c = scatteredSortedColour(v, rules)) {
     // Smallest part onto the largest: each step keeps the colour in single-colour tubes.
     int small = -1;
     int large = -1;
     for (int i = 0; i < n; ++i) {
-      const int k = ballsIn(s.t[i]);
-      if (k == 0 || !oneColour(s.t[i], k) || (s.t[i] & 15) != c) continue;
-      if (small < 0 || k < ballsIn(s.t[small])) small = i;
-      if (large < 0 || k >= ballsIn(s.t[large])) large = i;
+      const int k = v.balls[i];
+      if (k == 0 || v.run[i] != k || (s.t[i] & 15) != c) continue;
+      if (small < 0 || k < v.balls[small]) small = i;
+      if (large < 0 || k >= v.balls[large]) large = i;
     }
     push(small, large, false);
     return;
   }
 
-  // Non-full tubes by top colour, in index order, so each ball only looks at the tubes it may go to.
-  std::array<std::array<std::uint8_t, kMaxTubes>, 16> onto;
-  std::array<std::uint8_t, 16> ontoCount{};
-  int firstEmpty = -1;
-  for (int i = 0; i < n; ++i) {
-    const Tube v = s.t[i];
-    const int k = ballsIn(v);
-    if (k == 0) {
-      if (firstEmpty < 0) firstEmpty = i;
-    } else if (k < kTubeSlots) {
-      const int c = topOf(v, k);
-      onto[c][ontoCount[c]++] = static_cast<std::uint8_t>(i);
-    }
-  }
   for (int from = 0; from < n; ++from) {
     const Tube a = s.t[from];
     if (a == 0 || (from > 0 && s.t[from - 1] == a)) continue;  // empty, or same as the tube before
-    const int na = ballsIn(a);
+    const int na = v.balls[from];
     const int colour = topOf(a, na);
     // Moving a lone ball changes nothing; splitting a single-colour tube never helps.
-    if (firstEmpty >= 0 && na > 1 && !(rules.standard && oneColour(a, na))) push(from, firstEmpty, true);
+    if (v.firstEmpty >= 0 && na > 1 && !(rules.standard && v.run[from] == na)) push(from, v.firstEmpty, true);
     int lastTarget = -1;
-    for (int k = 0; k < ontoCount[colour]; ++k) {
-      const int to = onto[colour][k];
+    for (int k = 0; k < v.ontoCount[colour]; ++k) {
+      const int to = v.onto[colour][k];
       if (to == from || s.t[to] == lastTarget) continue;  // identical tubes give the same state
       lastTarget = s.t[to];
       push(from, to, false);
@@ -576,13 +701,13 @@ SearchStats depthFirst(const SolverBoard& board, const Rules& rules, std::size_t
     std::size_t begin = 0, end = 0, next = 0;  // this state's children in `pool`
     std::size_t self = 0;                        // index of this state in `pool` (unused for the root)
   };
-  StateTable seen;
-  seen.insert(start, 0);
+  StateSet seen;
+  seen.insert(start);
   std::vector<Child> pool;
   std::vector<Frame> stack;
   pool.reserve(1024);
   stack.reserve(256);
-  auto keep = [&](const State& c) { return seen.insert(c, 0).second; };
+  auto keep = [&](const State& c) { return seen.insert(c); };
 
   // Pushes the state's frame and its new children; returns the child that wins, if one does. The state is
   // taken by value because adding children may move the pool it lives in.
@@ -772,11 +897,13 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
     bool operator<(const Open& o) const { return f != o.f ? f > o.f : g < o.g; }
   };
   std::vector<Node> nodes{Node{start, 0, 0, 0, 0}};
-  StateTable index;
-  index.insert(start, 0);
+  StateIndex index;
+  const auto stateAt = [&nodes](std::uint32_t k) -> const State& { return nodes[k].s; };
+  index.insert(start, StateIndex::tagOf(start), 0, stateAt);
   std::priority_queue<Open> open;
   open.push({rules.sortAll ? weight * lowerBound(start, rules.tubes) : 0.0, 0, 0});
   std::vector<Child> children;
+  std::vector<std::uint32_t> tags;
   const auto all = [](const State&) { return true; };
 
   std::optional<std::uint32_t> goal;
@@ -791,21 +918,27 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
     }
     children.clear();
     generateSingle(s, rules, children, all);
+    tags.clear();
     for (const Child& c : children) {
+      tags.push_back(StateIndex::tagOf(c.s));
+      __builtin_prefetch(index.home(tags.back()));
+    }
+    for (std::size_t q = 0; q < children.size(); ++q) {
+      const Child& c = children[q];
       const int g = cur.g + 1;
-      auto [slot, fresh] = index.insert(c.s, static_cast<std::uint32_t>(nodes.size()));
+      const auto [k, fresh] = index.insert(c.s, tags[q], static_cast<std::uint32_t>(nodes.size()), stateAt);
       if (fresh) {
         if (nodes.size() >= maxStates) return std::nullopt;
         nodes.push_back(Node{c.s, cur.node, static_cast<std::uint16_t>(g), c.a, c.b});
       } else {
-        Node& known = nodes[*slot];
+        Node& known = nodes[k];
         if (known.g <= g) continue;
         known.g = static_cast<std::uint16_t>(g);
         known.parent = cur.node;
         known.from = c.a;
         known.to = c.b;
       }
-      open.push({g + weight * c.h, g, *slot});
+      open.push({g + weight * c.h, g, k});
     }
   }
   if (!goal) return std::nullopt;
