@@ -30,10 +30,9 @@ inline int bottomRun(Tube v) {
   return diff == 0 ? 4 : std::countr_zero(diff) >> 2;
 }
 inline int topRun(Tube v, int n) {
-  const int c = topOf(v, n);
-  int r = 1;
-  while (r < n && ((v >> (4 * (n - 1 - r))) & 15) == c) ++r;
-  return r;
+  // The slots that differ from the top colour; the run ends above the highest of them.
+  const unsigned diff = v ^ (topOf(v, n) * kRepunit[n]);
+  return n - ((std::bit_width(diff) + 3) >> 2);
 }
 
 // Canonical state: the first tubeCount entries sorted ascending, the rest zero. 32 bytes, compared whole.
@@ -47,14 +46,17 @@ struct State {
   }
 };
 
-inline void sortTubes(State& s, int n) {
+// Ascending; for the few tubes of a board an insertion sort is the quickest.
+inline void sortAscending(Tube* t, int n) {
   for (int i = 1; i < n; ++i) {
-    const Tube v = s.t[i];
+    const Tube v = t[i];
     int j = i;
-    for (; j > 0 && s.t[j - 1] > v; --j) s.t[j] = s.t[j - 1];
-    s.t[j] = v;
+    for (; j > 0 && t[j - 1] > v; --j) t[j] = t[j - 1];
+    t[j] = v;
   }
 }
+
+inline void sortTubes(State& s, int n) { sortAscending(s.t.data(), n); }
 
 inline std::uint64_t hashState(const State& s) {
   std::uint64_t w[4];
@@ -181,6 +183,7 @@ struct Rules {
   bool standard = false;          // no colour has more than four balls: the pruning rules hold
   bool sortAll = false;           // every ball must end in a complete tube: lowerBound holds
   std::uint16_t fourBalls = 0;    // bit c: colour c has exactly four balls
+  int colours = 0;
 };
 
 struct Child {
@@ -197,22 +200,27 @@ inline bool won(const State& s, const Rules& rules) {
   return k >= rules.needed;
 }
 
+// won() for a state whose lowerBound is h, without looking at it: when every ball must be sorted, the
+// bound is 0 exactly when each colour has its complete tube, and that wins only if no more are needed.
+inline bool wonAt(const State& s, int h, const Rules& rules) {
+  if (rules.sortAll) return h == 0 && rules.needed == rules.colours;
+  return won(s, rules);
+}
+
+// Balls above a break must move, and of the bottom runs of one colour all but the largest must move: every
+// ball moves but those of each colour's largest bottom run.
 inline int lowerBound(const State& s, int n) {
-  int above = 0;
-  std::array<std::uint8_t, 16> sum{};
+  int balls = 0;
   std::array<std::uint8_t, 16> best{};
   for (int i = 0; i < n; ++i) {
     const Tube v = s.t[i];
     if (v == 0) continue;
-    const int run = bottomRun(v);
-    above += ballsIn(v) - run;
+    balls += ballsIn(v);
     const int c = v & 15;
-    sum[c] = static_cast<std::uint8_t>(sum[c] + run);
-    best[c] = std::max<std::uint8_t>(best[c], static_cast<std::uint8_t>(run));
+    best[c] = std::max<std::uint8_t>(best[c], static_cast<std::uint8_t>(bottomRun(v)));
   }
-  int split = 0;
-  for (int c = 1; c < 16; ++c) split += sum[c] - best[c];
-  return above + split;
+  for (int c = 1; c < 16; ++c) balls -= best[c];
+  return balls;
 }
 
 // Tried first: states nearer to sorted; among equals, moves that keep an empty tube free.
@@ -228,14 +236,12 @@ struct Survey {
   std::array<std::array<std::uint8_t, kMaxTubes>, 16> onto;
   std::array<std::uint8_t, 16> ontoCount{};
   int firstEmpty = -1;
-  // Single-colour tubes per colour, and colours seen in tubes of more than one colour.
+  // Per colour, its single-colour tubes and the balls in them.
   std::array<std::uint8_t, 16> pureTubes{};
-  unsigned mixed = 0;
-  // The lower bound's parts (only when rules.sortAll): balls above a break, and per bottom colour the sum
-  // and the largest of its bottom runs and the tubes that have them (at most four: one ball each).
-  int above = 0;
+  std::array<std::uint8_t, 16> pureBalls{};
+  // The lower bound (only when rules.sortAll), and per colour the largest of its bottom runs and the tubes
+  // with that colour at the bottom (at most four: one ball each).
   int h = 0;
-  std::array<std::uint8_t, 16> runSum{};
   std::array<std::uint8_t, 16> runBest{};
   std::array<std::array<std::uint8_t, kTubeSlots>, 16> bottomOf;
   std::array<std::uint8_t, 16> bottomCount{};
@@ -253,33 +259,29 @@ Survey survey(const State& s, const Rules& rules) {
       continue;
     }
     const int r = bottomRun(t);
+    const int bottom = t & 15;
     v.run[i] = static_cast<std::uint8_t>(r);
     if (k < kTubeSlots) {
       const int c = topOf(t, k);
       v.onto[c][v.ontoCount[c]++] = static_cast<std::uint8_t>(i);
     }
     if (r == k) {
-      ++v.pureTubes[t & 15];
-    } else {
-      for (int slot = 0; slot < k; ++slot) v.mixed |= 1u << ((t >> (4 * slot)) & 15);
+      ++v.pureTubes[bottom];
+      v.pureBalls[bottom] = static_cast<std::uint8_t>(v.pureBalls[bottom] + k);
     }
     if (rules.sortAll) {
-      const int c = t & 15;
-      v.above += k - r;
-      v.runSum[c] = static_cast<std::uint8_t>(v.runSum[c] + r);
-      v.runBest[c] = std::max<std::uint8_t>(v.runBest[c], static_cast<std::uint8_t>(r));
-      v.bottomOf[c][v.bottomCount[c]++] = static_cast<std::uint8_t>(i);
+      v.h += k;
+      v.runBest[bottom] = std::max<std::uint8_t>(v.runBest[bottom], static_cast<std::uint8_t>(r));
+      v.bottomOf[bottom][v.bottomCount[bottom]++] = static_cast<std::uint8_t>(i);
     }
   }
-  if (rules.sortAll) {
-    v.h = v.above;
-    for (int c = 1; c < 16; ++c) v.h += v.runSum[c] - v.runBest[c];
-  }
+  if (rules.sortAll)
+    for (int c = 1; c < 16; ++c) v.h -= v.runBest[c];
   return v;
 }
 
-// lowerBound of the state after the top ball of `from` goes onto `to`: only the moved colour's runs and
-// the balls above a break can change.
+// lowerBound of the state after the top ball of `from` goes onto `to`: only the largest bottom run of the
+// moved colour can change.
 int boundAfter(const Survey& v, const State& s, int from, int to) {
   const int c = topOf(s.t[from], v.balls[from]);
   const bool leavesRun = v.run[from] == v.balls[from];  // the ball was part of a bottom run
@@ -287,11 +289,9 @@ int boundAfter(const Survey& v, const State& s, int from, int to) {
   int best = v.balls[to] == 0 ? 1 : 0;
   for (int q = 0; q < v.bottomCount[c]; ++q) {
     const int i = v.bottomOf[c][q];
-    const int r = v.run[i] - (i == from && leavesRun) + (i == to && joinsRun);
-    best = std::max(best, r);
+    best = std::max(best, v.run[i] - (i == from && leavesRun) + (i == to && joinsRun));
   }
-  const int sum = v.runSum[c] - leavesRun + joinsRun;
-  return v.h - (v.runSum[c] - v.runBest[c]) + (sum - best) + (leavesRun ? 0 : -1) + (joinsRun ? 0 : 1);
+  return v.h + v.runBest[c] - best;
 }
 
 // The child state, sorted again: the tube giving the ball only gets smaller and the one taking it only
@@ -328,7 +328,7 @@ State sortedAfterMove(const State& s, int n, int from, int to) {
 int scatteredSortedColour(const Survey& v, const Rules& rules) {
   if (!rules.standard || rules.fourBalls == 0) return 0;
   for (int c = 1; c < 16; ++c)
-    if ((rules.fourBalls >> c & 1) && !(v.mixed >> c & 1) && v.pureTubes[c] >= 2) return c;
+    if ((rules.fourBalls >> c & 1) && v.pureBalls[c] == kTubeSlots && v.pureTubes[c] >= 2) return c;
   return 0;
 }
 
@@ -406,7 +406,7 @@ void settle(State& s, int n, int c) {
     ++m;
   }
   if (m < 2) return;
-  std::sort(base.begin(), base.begin() + m);
+  sortAscending(base.data(), m);
   int extra = total - m;
   for (int q = 0; q < m; ++q) {
     const int more = std::min(extra, kTubeSlots - ballsIn(base[q]) - 1);
@@ -438,7 +438,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
   std::array<std::uint8_t, 16> groupSize{};
   std::array<std::uint8_t, 16> runTotal{};
   std::array<std::uint8_t, 16> capTotal{};
-  unsigned mixed = 0;  // colours found in tubes of more than one colour
+  std::array<std::uint8_t, 16> pureBalls{};  // balls of the colour in single-colour tubes
   int firstEmpty = -1;
   for (int i = 0; i < n; ++i) {
     const Tube v = s.t[i];
@@ -450,8 +450,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
     const int c = topOf(v, k);
     const int r = topRun(v, k);
     const Member g{i, lowSlots(v, k - r), kTubeSlots - (k - r)};
-    if (g.base != 0)
-      for (int slot = 0; slot < k; ++slot) mixed |= 1u << ((v >> (4 * slot)) & 15);
+    if (g.base == 0) pureBalls[c] = static_cast<std::uint8_t>(pureBalls[c] + r);
     int q = groupSize[c]++;
     for (; q > 0 && group[c][q - 1].base > g.base; --q) group[c][q] = group[c][q - 1];
     group[c][q] = g;
@@ -482,7 +481,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
   // The four balls of a colour all in single-colour tubes can never be covered again: merging them is the
   // only move worth looking at.
   for (int c = 1; c < 16; ++c) {
-    if (groupSize[c] >= 2 && (rules.fourBalls >> c & 1) && !(mixed >> c & 1)) {
+    if (groupSize[c] >= 2 && (rules.fourBalls >> c & 1) && pureBalls[c] == kTubeSlots) {
       State child = s;
       for (int q = 0; q < groupSize[c]; ++q) child.t[group[c][q].index] = q == 0 ? static_cast<Tube>(c * 0x1111u) : 0;
       push(child, c, false);
@@ -595,15 +594,14 @@ Rules rulesFor(const SolverBoard& board) {
   for (int i = 0; i < board.tubeCount; ++i)
     for (int slot = 0; slot < kTubeSlots; ++slot) ++balls[board.tubes[i][slot]];
   r.standard = true;
-  int colours = 0;
   bool fourEach = true;
   for (int c = 1; c < 16; ++c) {
     if (balls[c] > kTubeSlots) r.standard = false;
     if (balls[c] == kTubeSlots) r.fourBalls = static_cast<std::uint16_t>(r.fourBalls | (1u << c));
-    if (balls[c] != 0) ++colours;
+    if (balls[c] != 0) ++r.colours;
     if (balls[c] != 0 && balls[c] != kTubeSlots) fourEach = false;
   }
-  r.sortAll = fourEach && r.needed >= colours;
+  r.sortAll = fourEach && r.needed >= r.colours;
   return r;
 }
 
@@ -721,7 +719,7 @@ SearchStats depthFirst(const SolverBoard& board, const Rules& rules, std::size_t
       generateSingle(s, rules, pool, keep);
     }
     for (std::size_t i = begin; i < pool.size(); ++i)
-      if (won(pool[i].s, rules)) return i;
+      if (wonAt(pool[i].s, pool[i].h, rules)) return i;
     // Few children: an insertion sort, stable, without the allocation std::stable_sort makes.
     for (std::size_t i = begin + 1; i < pool.size(); ++i) {
       const Child c = pool[i];
@@ -904,6 +902,8 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
   open.push({rules.sortAll ? weight * lowerBound(start, rules.tubes) : 0.0, 0, 0});
   std::vector<Child> children;
   std::vector<std::uint32_t> tags;
+  children.reserve(kMaxTubes * kMaxTubes);
+  tags.reserve(kMaxTubes * kMaxTubes);
   const auto all = [](const State&) { return true; };
 
   std::optional<std::uint32_t> goal;
@@ -912,7 +912,8 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
     open.pop();
     if (cur.g != nodes[cur.node].g) continue;  // reached more cheaply since
     const State s = nodes[cur.node].s;
-    if (won(s, rules)) {
+    // f = g + weight * h with weight >= 1, so f equals g exactly when h is 0.
+    if (wonAt(s, cur.f == cur.g ? 0 : 1, rules)) {
       goal = cur.node;
       break;
     }
