@@ -332,9 +332,20 @@ int scatteredSortedColour(const Survey& v, const Rules& rules) {
   return 0;
 }
 
+// The children of one state, kept where they are made: at most one move into an empty tube and one onto
+// each other tube per tube.
+struct ChildBuffer {
+  std::array<Child, kMaxTubes * kMaxTubes> items;
+  std::size_t count = 0;
+  void push_back(const Child& c) { items[count++] = c; }
+  void clear() { count = 0; }
+  std::size_t size() const { return count; }
+  const Child& operator[](std::size_t i) const { return items[i]; }
+};
+
 // Appends the moves worth trying from `s` (canonical) to `out` when `keep` accepts the child state.
-template <class Keep>
-void generateSingle(const State& s, const Rules& rules, std::vector<Child>& out, Keep&& keep) {
+template <class Out, class Keep>
+void generateSingle(const State& s, const Rules& rules, Out& out, Keep&& keep) {
   const int n = rules.tubes;
   const Survey v = survey(s, rules);
   auto push = [&](int from, int to, bool toEmpty) {
@@ -900,10 +911,8 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
   index.insert(start, StateIndex::tagOf(start), 0, stateAt);
   std::priority_queue<Open> open;
   open.push({rules.sortAll ? weight * lowerBound(start, rules.tubes) : 0.0, 0, 0});
-  std::vector<Child> children;
-  std::vector<std::uint32_t> tags;
-  children.reserve(kMaxTubes * kMaxTubes);
-  tags.reserve(kMaxTubes * kMaxTubes);
+  ChildBuffer children;
+  std::array<std::uint32_t, kMaxTubes * kMaxTubes> tags;
   const auto all = [](const State&) { return true; };
 
   std::optional<std::uint32_t> goal;
@@ -919,10 +928,9 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
     }
     children.clear();
     generateSingle(s, rules, children, all);
-    tags.clear();
-    for (const Child& c : children) {
-      tags.push_back(StateIndex::tagOf(c.s));
-      __builtin_prefetch(index.home(tags.back()));
+    for (std::size_t q = 0; q < children.size(); ++q) {
+      tags[q] = StateIndex::tagOf(children[q].s);
+      __builtin_prefetch(index.home(tags[q]));
     }
     for (std::size_t q = 0; q < children.size(); ++q) {
       const Child& c = children[q];
