@@ -18,7 +18,6 @@ constexpr std::array<unsigned, 5> kRepunit = {0x0000u, 0x0001u, 0x0011u, 0x0111u
 
 inline int ballsIn(Tube v) { return (std::bit_width(static_cast<unsigned>(v)) + 3) >> 2; }
 inline int topOf(Tube v, int n) { return (v >> (4 * (n - 1))) & 15; }
-inline bool oneColour(Tube v, int n) { return n > 0 && v == topOf(v, n) * kRepunit[n]; }
 inline bool complete(Tube v) { return v != 0 && v == (v & 15u) * 0x1111u; }
 inline Tube lowSlots(Tube v, int k) { return static_cast<Tube>(v & ((1u << (4 * k)) - 1u)); }
 inline Tube withBalls(Tube base, int colour, int count) {
@@ -400,38 +399,35 @@ void generateSingle(const State& s, const Rules& rules, Out& out, Keep&& keep) {
 // starting a new tube. With at most four balls of a colour a complete tube never shares its group, so
 // whether a state is won does not depend on the arrangement.
 
-// Gives colour c's top-run balls out canonically among the tubes topped with c. Tubes need not be sorted.
-void settle(State& s, int n, int c) {
-  std::array<int, kMaxTubes> idx;
-  std::array<Tube, kMaxTubes> base;
-  int m = 0;
-  int total = 0;
+// One arrangement per group: each colour's top-run balls given out among the tubes topped with it, in order
+// of their lower parts, each filled as far as it goes after one ball for every tube. Then sorted.
+State groupCanonical(State s, int n) {
+  std::array<std::array<std::uint8_t, kMaxTubes>, 16> members;
+  std::array<std::array<Tube, kMaxTubes>, 16> bases;
+  std::array<std::uint8_t, 16> count{};
+  std::array<std::uint8_t, 16> total{};
   for (int i = 0; i < n; ++i) {
     const Tube v = s.t[i];
     const int k = ballsIn(v);
-    if (k == 0 || topOf(v, k) != c) continue;
+    if (k == 0) continue;
+    const int c = topOf(v, k);
     const int r = topRun(v, k);
-    total += r;
-    idx[m] = i;
-    base[m] = lowSlots(v, k - r);
-    ++m;
+    members[c][count[c]] = static_cast<std::uint8_t>(i);
+    bases[c][count[c]] = lowSlots(v, k - r);
+    ++count[c];
+    total[c] = static_cast<std::uint8_t>(total[c] + r);
   }
-  if (m < 2) return;
-  sortAscending(base.data(), m);
-  int extra = total - m;
-  for (int q = 0; q < m; ++q) {
-    const int more = std::min(extra, kTubeSlots - ballsIn(base[q]) - 1);
-    extra -= more;
-    s.t[idx[q]] = withBalls(base[q], c, 1 + more);
+  for (int c = 1; c < 16; ++c) {
+    const int m = count[c];
+    if (m < 2) continue;
+    sortAscending(bases[c].data(), m);
+    int extra = total[c] - m;
+    for (int q = 0; q < m; ++q) {
+      const int more = std::min(extra, kTubeSlots - ballsIn(bases[c][q]) - 1);
+      extra -= more;
+      s.t[members[c][q]] = withBalls(bases[c][q], c, 1 + more);
+    }
   }
-}
-
-State groupCanonical(State s, int n) {
-  unsigned tops = 0;
-  for (int i = 0; i < n; ++i)
-    if (const int k = ballsIn(s.t[i])) tops |= 1u << topOf(s.t[i], k);
-  for (int c = 1; c < 16; ++c)
-    if (tops >> c & 1) settle(s, n, c);
   sortTubes(s, n);
   return s;
 }
@@ -444,7 +440,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
     Tube base;  // the balls below the top run
     int cap;    // room above the base
   };
-  // Per colour, the tubes topped with it, by base as settle() orders them.
+  // Per colour, the tubes topped with it, by base as groupCanonical() orders them.
   std::array<std::array<Member, kMaxTubes>, 16> group;
   std::array<std::uint8_t, 16> groupSize{};
   std::array<std::uint8_t, 16> runTotal{};
@@ -469,7 +465,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
     capTotal[c] = static_cast<std::uint8_t>(capTotal[c] + g.cap);
   }
 
-  // Gives `total` balls of colour c out over `list` in order, at least one each, as settle() would.
+  // Gives `total` balls of colour c out over `list` in order, at least one each, as groupCanonical() does.
   auto distribute = [](State& child, const Member* list, int count, int total, int c) {
     int extra = total - count;
     for (int q = 0; q < count; ++q) {
