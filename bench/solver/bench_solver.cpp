@@ -3,7 +3,8 @@
 // won, how many the bounded check leaves undecided, how long a check takes on average and at worst).
 //
 //   bench_solver [--anchor PATH] [benchmark options]
-// PATH overrides the anchor program found at configure time.
+// PATH overrides the anchor program found at configure time. The comparison table alone, on one core:
+//   taskset -c 2 build/dev/bench/solver/bench_solver --benchmark_filter=Table
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
