@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -291,6 +292,32 @@ TEST_F(AudioAssetsTest, MusicDecodesAsAHalfMinuteLoop) {
   EXPECT_GE(seconds, 30.0);
   EXPECT_LE(seconds, 60.0);
   Mix_FreeMusic(music);
+}
+
+// The game plays the music at volume 0.15 (-16.5 dB); mastered near -13.5 dBFS RMS it is heard near
+// -30 dBFS, under the effects. Peaks keep 1 dB of headroom so the decoder never clips.
+TEST_F(AudioAssetsTest, MusicIsMasteredLoudEnoughForItsLowPlaybackVolume) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+  ASSERT_EQ(format, AUDIO_S16SYS);
+  Mix_Chunk* chunk = Mix_LoadWAV(PathOf("BGMusic.mp3").c_str());
+  ASSERT_NE(chunk, nullptr) << Mix_GetError();
+  const auto* pcm = reinterpret_cast<const Sint16*>(chunk->abuf);
+  const std::size_t n = chunk->alen / sizeof(Sint16);
+  ASSERT_GT(n, 0u);
+  double energy = 0, peak = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = pcm[i] / 32768.0;
+    energy += v * v;
+    peak = std::max(peak, std::abs(v));
+  }
+  Mix_FreeChunk(chunk);
+  const double rms_db = 10 * std::log10(energy / n);
+  const double peak_db = 20 * std::log10(peak);
+  EXPECT_NEAR(rms_db, -13.5, 1.0);
+  EXPECT_NEAR(rms_db + 20 * std::log10(0.15), -30.0, 1.0);
+  EXPECT_LE(peak_db, -1.0);
 }
 
 TEST(AssetsParticles, SparkleFileFollowsTheSchemaAndStaysInTheTube) {
