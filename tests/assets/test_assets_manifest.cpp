@@ -57,7 +57,7 @@ std::vector<Asset> Manifest() {
       {"LS_Level_Open.png", Kind::Image, 125, 125, Fit::Exact},
       {"LS_LockButton.png", Kind::Image, 125, 125, Fit::Exact},
       {"LS_Ball_Btn.png", Kind::Image, 70, 70, Fit::About},
-      {"TS_Popup.png", Kind::Image, 640, 440, Fit::About},
+      {"TS_Popup.png", Kind::Image, 660, 460, Fit::About},
       {"TS_Icon_1.png", Kind::Image, 160, 160, Fit::Exact},
       {"TS_Icon_2.png", Kind::Image, 160, 160, Fit::Exact},
       {"TS_Icon_3.png", Kind::Image, 160, 160, Fit::Exact},
@@ -183,6 +183,28 @@ TEST_F(AssetsTest, BlackBandCoversOnlyTheTop120Rows) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// The theme picker puts the panel's centre at x 390 and its three 160 px icons at 195, 400 and 605 (one
+// design unit per pixel). The panel's body, measured on the icons' centre line, must have the icon row in
+// its middle and hold it, selection glow included, well inside its frame.
+TEST_F(AssetsTest, ThemePanelBodyIsCentredOnTheIconRow) {
+  Surface s = LoadRgba("TS_Popup.png");
+  ASSERT_TRUE(s) << IMG_GetError();
+  constexpr int kPanelX = 390, kIconsY = 476, kPanelY = 533, kFirstIcon = 195, kLastIcon = 605, kIconHalf = 80;
+  const int row = s->h / 2 + (kPanelY - kIconsY);
+  int left = -1, right = -1;
+  for (int x = 0; x < s->w; ++x) {
+    if (AlphaAt(s.get(), x, row) < 250) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  ASSERT_GE(left, 0) << "no opaque body on the icons' line";
+  const double body_left = kPanelX - s->w / 2.0 + left;
+  const double body_right = kPanelX - s->w / 2.0 + right + 1;
+  EXPECT_NEAR((body_left + body_right) / 2, (kFirstIcon + kLastIcon) / 2.0, 1.0);
+  EXPECT_LE(body_left + 24, kFirstIcon - kIconHalf);
+  EXPECT_GE(body_right - 24, kLastIcon + kIconHalf);
 }
 
 // The tube is drawn over the balls, so the glass where the balls sit must let

@@ -195,6 +195,12 @@ def play_bg():
     return s
 
 
+# Boxes (x0, y0, x1, y1 in image pixels, y down) of what the home screen draws over its background: the
+# blinking title, the tagline and the pulsing play button. A marble under one of them would show through
+# when the title fades out or the button shrinks.
+HOME_KEEP_CLEAR = [(81, 180, 681, 308), (124, 364, 644, 452), (249, 566, 535, 662)]
+
+
 def menu_bg():
     W, H = 768, 1024
     s, cr = surface(W, H, opaque=True)
@@ -216,8 +222,10 @@ def menu_bg():
     # marbles drifting around the edges, kept clear of the menu buttons
     spots = [(70, 120, 30, 7), (700, 90, 22, 3), (40, 520, 20, 6), (735, 470, 34, 1), (110, 880, 44, 9),
              (660, 930, 52, 2), (250, 985, 26, 4), (520, 990, 30, 10), (700, 700, 18, 5), (60, 730, 26, 8),
-             (380, 940, 18, 12), (610, 260, 14, 13)]
+             (380, 940, 18, 12), (625, 585, 14, 13)]
     for x, y, r, c in spots:
+        for x0, y0, x1, y1 in HOME_KEEP_CLEAR:
+            assert x + r < x0 or x - r > x1 or y + r < y0 or y - r > y1, f"marble at {x},{y} under a home control"
         soft(cr, lambda k: circle(k, x, y + r * 0.25, r), r * 0.35, (0.05, 0.0, 0.12, 0.35))
         cr.push_group()
         draw_ball(cr, 1, c, x, y, r)
@@ -584,22 +592,29 @@ def theme_video_icon():
 
 
 def theme_popup():
-    W, H = 640, 440
+    # The picker puts this image's centre at x 390 but its icons at 195, 400 and 605 and the close button
+    # at 712: the body is drawn 10 px right of the image centre, so the row of icons stands in its middle
+    # and the close button on its top-right corner. The icons' centre line is 57 below the image centre.
+    W, H = 660, 460
+    cx = W / 2 + 10
+    bw, bh = 624, 400
     s, cr = surface(W, H)
-    ix, iy, iw, ih = panel(cr, 8, 34, W - 16, H - 46, 40)
-    rrect(cr, 36, 124, W - 72, 282, 26)
+    panel(cr, cx - bw / 2, 44, bw, bh, 40)
+    icons_y = H / 2 + 57
+    tx, ty, tw, th = cx - 295, icons_y - 121, 590, 242
+    rrect(cr, tx, ty, tw, th, 26)
     set_src(cr, alpha(VIOLET, 0.1))
     cr.fill()
     cr.save()
-    rrect(cr, 36, 124, W - 72, 282, 26)
+    rrect(cr, tx, ty, tw, th, 26)
     cr.clip()
-    set_src(cr, linear(0, 124, 0, 140, [(0, alpha(darken(VIOLET, 0.3), 0.2)), (1, alpha(VIOLET, 0))]))
+    set_src(cr, linear(0, ty, 0, ty + 16, [(0, alpha(darken(VIOLET, 0.3), 0.2)), (1, alpha(VIOLET, 0))]))
     cr.paint()
     cr.restore()
-    ribbon(cr, 170, 6, W - 340, 62, hexc("#7A5AF0"), tail=40, fold=14)
-    text(cr, "Choose Theme", 32, W / 2, 6 + 31, fill=WHITE, outline=darken(VIOLET, 0.45), ow=3,
-         shadow=(0.1, 0.0, 0.2, 0.4), sdy=3, max_w=W - 370)
-    text(cr, "Pick how your marbles look", 21, W / 2, 100, fill=alpha(INK, 0.75))
+    ribbon(cr, cx - 150, 16, 300, 62, hexc("#7A5AF0"), tail=40, fold=14)
+    text(cr, "Choose Theme", 32, cx, 16 + 31, fill=WHITE, outline=darken(VIOLET, 0.45), ow=3,
+         shadow=(0.1, 0.0, 0.2, 0.4), sdy=3, max_w=270)
+    text(cr, "Pick how your marbles look", 21, cx, 124, fill=alpha(INK, 0.75))
     return s
 
 
