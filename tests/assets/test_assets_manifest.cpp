@@ -69,6 +69,7 @@ std::vector<Asset> Manifest() {
       {"BlackBG.png", Kind::Image, 400, 660, Fit::Exact, true},
       {"LCS_Box.png", Kind::Image, 520, 300, Fit::About},
       {"LCS_Text.png", Kind::Image, 440, 90, Fit::About},
+      {"LCS_Panel.png", Kind::Image, 620, 700, Fit::About},
       {"LCS_Next.png", Kind::Image, 120, 50, Fit::About},
       {"Exit_Popup.png", Kind::Image, 520, 360, Fit::About},
       {"Exit_Yes.png", Kind::Image, 150, 70, Fit::About},
