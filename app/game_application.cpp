@@ -73,8 +73,12 @@ bool GameApplication::didFinishLaunching() {
   isIphon5 = true;
   Scale_XY = 0.8f;
 
-  if (eng::View* view = director->getOpenGLView())
+  if (eng::View* view = director->getOpenGLView()) {
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
+    // The layout was drawn for a tall phone (its Scale_XY squeeze only looks right there): wherever we run,
+    // the game is shown on a phone's 9:16 screen inside the window.
+    view->setScreenAspect(kScreenAspect);
+  }
 
   eng::AudioEngine& audio = eng::services().audio();
   audio.playBackgroundMusic(kMusic, true);

@@ -31,7 +31,8 @@ std::string usageText() {
          "  --record FILE         write this run's input to FILE in the replay format\n"
          "  --until T             stop at game time T seconds (headless)\n"
          "  --dump FILE           at the end, write the game state as JSON (- for stdout)\n"
-         "  --size WxH            window size in pixels (default 576x768)\n"
+         "  --size WxH            window size in pixels (default: 9:16, as tall as the desktop allows;\n"
+         "                        headless 576x1024)\n"
          "  --level N             start on the play screen of level N (the store is not changed)\n"
          "  --help                this text\n";
 }

@@ -19,6 +19,13 @@ void PlatformInput::touch(TouchPhase phase, Vec2 windowPx) {
   e.windowPx = windowPx;
   notify(e);
   Director* d = Director::getInstance();
+  // A touch that begins beside the screen (on the background around a phone-shaped screen) goes nowhere,
+  // nor does the rest of it.
+  if (phase == TouchPhase::Began) {
+    const View* v = d->getOpenGLView();
+    offScreenTouch_ = v && !v->isOnScreen(windowPx);
+  }
+  if (offScreenTouch_) return;
   const Vec2 inView = toView(windowPx);
   if (phase == TouchPhase::Began)
     overlayOwnsTouch_ = overlayTouch && overlayTouch(phase, d->convertToGL(inView));

@@ -19,7 +19,7 @@ namespace {
 std::unique_ptr<eng::Platform> makePlatform(const ProgramOptions& o) {
   if (o.headless) {
     eng::HeadlessOptions h;
-    h.windowSize = o.sizeGiven ? eng::Size{float(o.width), float(o.height)} : eng::Size{768, 1024};
+    h.windowSize = o.sizeGiven ? eng::Size{float(o.width), float(o.height)} : eng::Size{576, 1024};
     h.storePath = o.storePath;
     h.assetsDir = o.assetsDir;
     h.echoLog = true;
@@ -27,8 +27,9 @@ std::unique_ptr<eng::Platform> makePlatform(const ProgramOptions& o) {
   }
   eng::SdlPlatformOptions s;
   s.window.title = GameApplication::kViewName;
-  s.window.width = o.width;
-  s.window.height = o.height;
+  // Without --size the window is a phone's shape, as tall as the desktop comfortably allows.
+  s.window.width = o.sizeGiven ? o.width : 0;
+  s.window.height = o.sizeGiven ? o.height : 0;
   s.storePath = o.storePath;
   s.assetsDir = o.assetsDir;
   return std::make_unique<eng::SdlPlatform>(s);

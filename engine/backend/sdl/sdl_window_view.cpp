@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/sdl_window_view.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/director.h"
@@ -19,6 +20,20 @@ std::string& lastError() {
 SdlWindowView*& installedView() {
   static SdlWindowView* v = nullptr;
   return v;
+}
+
+// A phone's 9:16 window, as tall as the desktop comfortably allows: nine tenths of the usable height of the
+// first display (432 x 768 when the display cannot say).
+SDL_Point phoneShapedWindow() {
+  SDL_Rect usable{0, 0, 0, 0};
+  int h = 768;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) h = std::max(320, usable.h * 9 / 10);
+  int w = h * 9 / 16;
+  if (usable.w > 0 && w > usable.w) {
+    w = usable.w;
+    h = w * 16 / 9;
+  }
+  return {w, h};
 }
 
 void applyContextAttributes() {
@@ -55,8 +70,9 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const SdlWindowOptions& o, st
   applyContextAttributes();
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   o.width > 0 ? o.width : 576, o.height > 0 ? o.height : 768, flags);
+  const SDL_Point size = o.width > 0 && o.height > 0 ? SDL_Point{o.width, o.height} : phoneShapedWindow();
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                   flags);
   if (!w) {
     std::string msg = strformat("cannot open a window (%s): no display? run with --headless, or under xvfb-run",
                                 SDL_GetError());
