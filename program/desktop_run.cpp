@@ -17,6 +17,7 @@
 #include "engine/services/asset_locator.h"
 #include "engine/services/host_bridge.h"
 #include "engine/services/key_value_store.h"
+#include "engine/services/sqlite_store.h"
 #include "engine/services/random.h"
 #include "engine/services/services.h"
 #include "platform/sim_ad_network.h"
@@ -55,8 +56,11 @@ struct DesktopServices {
   eng::HostBridge host;
 
   explicit DesktopServices(const ProgramOptions& o) : assets(o.assetsDir) {}
-  void install(const ProgramOptions& o) {
-    store = std::make_unique<eng::KeyValueStore>(o.storePath.empty() ? eng::defaultStorePath() : o.storePath);
+  // Empty when installed; else why the store's path was refused, and nothing is installed.
+  std::string install(const ProgramOptions& o) {
+    eng::StoreOpening opened = eng::openSqliteStore(o.storePath.empty() ? eng::defaultStorePath() : o.storePath);
+    if (!opened.store) return opened.error;
+    store = std::move(opened.store);
     sdlAudio = std::make_unique<eng::SdlAudio>([this](const std::string& n) { return assets.path(n); });
     audio = std::make_unique<TeeAudio>(*sdlAudio);
     device = std::make_unique<eng::SdlDevice>();
@@ -68,6 +72,7 @@ struct DesktopServices {
     s.setHost(&host);
     eng::setAssetReader([this](const std::string& name) { return eng::readFileBytes(assets.path(name)); });
     eng::Application::setUrlOpener([this](const std::string& url) { device->openUrl(url); });
+    return {};
   }
   ~DesktopServices() {
     eng::setAssetReader(nullptr);
@@ -85,7 +90,10 @@ int runDesktop(const ProgramOptions& o, const std::optional<ParsedReplay>& repla
     return 1;
   }
   if (o.seed) eng::random().seed(*o.seed);
-  services.install(o);
+  if (const std::string refused = services.install(o); !refused.empty()) {
+    std::fprintf(stderr, "marblesort: %s\n", refused.c_str());
+    return 2;
+  }
 
   eng::SdlWindowOptions wo;
   wo.width = o.width;

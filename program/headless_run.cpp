@@ -29,6 +29,10 @@ int runHeadless(const ProgramOptions& o, const std::optional<ParsedReplay>& repl
   h.seed = o.seed;
   h.echoLog = true;
   eng::HeadlessPlatform platform(h);
+  if (!platform.storeError().empty()) {
+    std::fprintf(stderr, "marblesort: %s\n", platform.storeError().c_str());
+    return 2;
+  }
   if (!platform.assetsFound()) {
     std::fprintf(stderr, "marblesort: the assets folder was not found; searched:\n");
     for (const auto& f : platform.searchedFolders()) std::fprintf(stderr, "  %s\n", f.c_str());

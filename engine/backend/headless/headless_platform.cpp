@@ -18,6 +18,7 @@
 #include "engine/services/device.h"
 #include "engine/services/host_bridge.h"
 #include "engine/services/key_value_store.h"
+#include "engine/services/sqlite_store.h"
 #include "engine/services/random.h"
 #include "engine/services/recording_audio.h"
 #include "engine/services/services.h"
@@ -44,6 +45,7 @@ struct HeadlessPlatform::Impl {
   bool assetsFound = false;
   RecordingAudio audio;
   std::unique_ptr<KeyValueStore> store;
+  std::string storeError;
   std::unique_ptr<RecordingDevice> device;
   HostBridge host;
   std::unique_ptr<GraphicsDevice> graphics;
@@ -61,7 +63,9 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : impl_(std::make_un
   if (m.options.storePath.empty() || m.options.writableDir.empty()) m.tempDir = makeTempDir();
   m.storePath = m.options.storePath.empty() ? m.tempDir + "/store.sqlite" : m.options.storePath;
   const std::string writable = m.options.writableDir.empty() ? m.tempDir : m.options.writableDir;
-  m.store = std::make_unique<KeyValueStore>(m.storePath);
+  StoreOpening opened = openSqliteStore(m.storePath);
+  m.store = std::move(opened.store);
+  m.storeError = std::move(opened.error);
   m.device = std::make_unique<RecordingDevice>(writable);
   m.assetsFound = m.assets.findRoot("MONTSERRAT-SEMIBOLD.TTF").has_value();
   if (m.options.seed) random().seed(*m.options.seed);
@@ -106,6 +110,7 @@ bool HeadlessPlatform::assetsFound() const { return impl_->assetsFound; }
 std::vector<std::string> HeadlessPlatform::searchedFolders() const { return impl_->assets.searched(); }
 
 bool HeadlessPlatform::launch(Application& app) {
+  if (!impl_->store) return false;  // a refused store: the game must not run without its save file
   app_ = &app;
   app.initContextAttributes();
   return app.didFinishLaunching();
@@ -175,6 +180,7 @@ KeyValueStore& HeadlessPlatform::store() { return *impl_->store; }
 AssetLocator& HeadlessPlatform::assets() { return impl_->assets; }
 GraphicsDevice& HeadlessPlatform::graphics() { return *impl_->graphics; }
 const std::string& HeadlessPlatform::storePath() const { return impl_->storePath; }
+const std::string& HeadlessPlatform::storeError() const { return impl_->storeError; }
 const std::vector<std::string>& HeadlessPlatform::logLines() const { return impl_->log; }
 
 bool HeadlessPlatform::screenshot(const std::string& path) {

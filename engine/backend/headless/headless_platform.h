@@ -79,6 +79,9 @@ class HeadlessPlatform {
   [[nodiscard]] AssetLocator& assets();
   [[nodiscard]] GraphicsDevice& graphics();
   [[nodiscard]] const std::string& storePath() const;
+  /// Non-empty when the store's path was refused (one line naming it and why, see sqlite_store.h): then
+  /// no store exists, store() must not be called, launch() returns false and the program stops (exit 2).
+  [[nodiscard]] const std::string& storeError() const;
   /// Every engine log line since start.
   [[nodiscard]] const std::vector<std::string>& logLines() const;
 

@@ -1,0 +1,64 @@
+#include "engine/services/store_backup.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace eng {
+namespace {
+
+constexpr int kMaxBackups = 1000;
+constexpr const char* kJournals[] = {"-wal", "-journal"};
+
+bool exists(const std::string& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+bool nameFree(const std::string& target) {
+  return !exists(target) && !exists(target + "-wal") && !exists(target + "-journal") && !exists(target + "-shm");
+}
+
+// rename() that fails with EEXIST instead of replacing. Falls back to link + unlink where the file system
+// has no such rename; that never replaces either.
+int renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  return ::unlink(from.c_str());
+}
+
+}  // namespace
+
+std::optional<std::string> moveStoreAside(const std::string& path, std::uint64_t device, std::uint64_t inode,
+                                          std::string& why) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_dev) != device ||
+      static_cast<std::uint64_t>(st.st_ino) != inode) {
+    why = "the file changed while it was being checked";
+    return std::nullopt;
+  }
+  for (int n = 0; n < kMaxBackups; ++n) {
+    const std::string target = path + ".corrupt" + (n == 0 ? std::string() : "." + std::to_string(n));
+    if (!nameFree(target)) continue;
+    if (renameNoReplace(path, target) != 0) {
+      if (errno == EEXIST) continue;  // taken since we looked
+      why = std::strerror(errno);
+      return std::nullopt;
+    }
+    // The journals belong to the damaged file: a fresh store must not pick them up.
+    for (const char* suffix : kJournals) {
+      if (exists(path + suffix)) renameNoReplace(path + suffix, target + suffix);
+    }
+    ::unlink((path + "-shm").c_str());
+    return target;
+  }
+  why = "every backup name up to .corrupt." + std::to_string(kMaxBackups - 1) + " is taken";
+  return std::nullopt;
+}
+
+}  // namespace eng
