@@ -23,14 +23,6 @@ std::int32_t inRange(const keys::Range& range, const Reading& r) {
   return std::clamp(r.value, range.lo, range.hi);
 }
 
-// Every write is flushed at once; the flush answers whether everything written so far is on disk.
-template <typename Write>
-bool writeAndFlush(Write write) {
-  eng::KeyValueStore& store = eng::services().store();
-  write(store);
-  return store.flush();
-}
-
 // What the game may use of `key`; a stored value outside the key's range is reported once and corrected
 // (after which it reads as valid, so the report does not repeat).
 std::int32_t readInRange(const char* key) {
@@ -47,9 +39,22 @@ std::int32_t readInRange(const char* key) {
     eng::logf("store: \"%s\" held a value of the wrong kind (it reads as %d); read as %d and corrected", key,
               r.value, valid);
   }
-  writeAndFlush([&](eng::KeyValueStore& s) { s.replaceIf(key, r, range->isBool ? Type::Bool : Type::Int, valid); });
+  store.replaceIf(key, r, range->isBool ? Type::Bool : Type::Int, valid);
+  store.flush();
   return valid;
 }
+
+// Every write is flushed at once, and first corrects any saved key still out of range (one the game has
+// not read yet), so the file holds valid values from the first write on. The flush answers whether
+// everything written so far is on disk.
+template <typename Write>
+bool writeAndFlush(Write write) {
+  for (const keys::Range& r : keys::Ranges) readInRange(r.key);
+  eng::KeyValueStore& store = eng::services().store();
+  write(store);
+  return store.flush();
+}
+
 }  // namespace
 
 bool storeGetBool(const char* key) { return readInRange(key) != 0; }

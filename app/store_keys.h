@@ -3,8 +3,9 @@
 // is flushed at once, so a level unlocked is never lost to a kill; each answers whether it reached the disk
 // (the store keeps what did not and says why in its status, see engine/services/key_value_store.h).
 // A saved value outside its key's range (a bad edit, another program, a damaged disk) is read as the
-// nearest valid value with one log line, and the file is corrected by a write that changes it only while it
-// still holds that bad value, so a value another game wrote meanwhile is never overwritten.
+// nearest valid value with one log line, and the file is corrected when the key is first read or with the
+// next write, whichever comes first, by a write that changes it only while it still holds that bad value,
+// so a value another game wrote meanwhile is never overwritten.
 #include <cstdint>
 
 namespace keys {

@@ -17,6 +17,7 @@
 #include "engine/services/pending_writes.h"
 #include "engine/services/store_backup.h"
 #include "engine/services/store_file_check.h"
+#include "engine/services/store_journals.h"
 #include "engine/services/store_write.h"
 
 namespace eng {
@@ -242,6 +243,7 @@ class SqliteStore final : public KeyValueStore {
   bool writable_ = false;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
+  StoreJournals journals_;
   PendingWrites pending_;
   std::string lastError_;
   mutable bool readErrorReported_ = false;
@@ -325,6 +327,7 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
         return finishConnect(why);
       case Verdict::Foreign:
         closeDb();
+        journals_.removeMadeSinceNoted();
         why = refusal("it is another program's SQLite database (" + p.reason + ")");
         return Outcome::Refused;
       case Verdict::Unusable:
@@ -333,6 +336,7 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
         return Outcome::NotSaving;
       case Verdict::Damaged:
         closeDb();
+        journals_.removeMadeSinceNoted();
         if (c.kind != StoreFileKind::OurDatabase) {
           // Not ours by its header (it appeared or changed after the check): not ours to move.
           why = refusal("it is a damaged SQLite file without this game's mark (" + p.reason + ")");
@@ -354,18 +358,19 @@ SqliteStore::Outcome SqliteStore::moveAside(const StoreFileCheck& c, const std::
     why = refusal("it is a damaged save file (" + damage + ") reached through a symbolic link, which is not moved");
     return Outcome::Refused;
   }
-  std::string moveWhy;
-  const auto backup = moveStoreAside(path_, c.device, c.inode, moveWhy);
-  if (!backup) {
-    why = cannotSave("it is damaged (" + oneLine(damage) + ") and could not be moved aside (" + moveWhy + ")");
+  const StoreMove moved = moveStoreAside(path_, c.device, c.inode);
+  if (moved.changed) return Outcome::Ready;  // another process dealt with it: look again
+  if (moved.backup.empty()) {
+    why = cannotSave("it is damaged (" + oneLine(damage) + ") and could not be moved aside (" + moved.why + ")");
     return Outcome::NotSaving;
   }
   logf("store: %s is a damaged save file (%s); moved it to %s and started a fresh one", path_.c_str(),
-       oneLine(damage).c_str(), backup->c_str());
+       oneLine(damage).c_str(), moved.backup.c_str());
   return Outcome::Ready;
 }
 
 Probe SqliteStore::openAndValidate() {
+  journals_.note(path_);
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return failure(db_, rc);
   sqlite3_extended_result_codes(db_, 1);
@@ -423,18 +428,20 @@ bool SqliteStore::ensureWritable(std::string& why) {
         logf("store: %s was replaced while the game ran; using the file now there", path_.c_str());
         break;
     }
+    // SQLite leaves the log of a moved file where it is; beside the new file it would be read as its own.
+    closeDb();
+    journals_.removeNoted();
   }
   return connect(why) == Outcome::Ready;
 }
 
 void SqliteStore::takeOverDeletedFile() {
-  // The connection still reads the deleted file; what it holds goes into the new one, under the writes
-  // made since.
+  // The open connection still reads the deleted file; what it holds goes into the new one, under the
+  // writes made since.
   const std::vector<Entry> held = storedEntries();
   for (const Entry& e : held) pending_.addUnder(e.key, StoreWrite::set(e.type, e.value));
   logf("store: %s was deleted while the game ran; writing a new one with the %zu value(s) it held", path_.c_str(),
        held.size());
-  closeDb();
 }
 
 bool SqliteStore::commitPending(std::string& why) {
@@ -464,6 +471,7 @@ bool SqliteStore::commitPending(std::string& why) {
 bool SqliteStore::save() {
   std::string why;
   if (ensureWritable(why) && commitPending(why)) {
+    journals_.note(path_);  // the log exists by now: the one to clean up should the file go away
     if (!lastError_.empty()) logf("store: saving to %s works again", path_.c_str());
     lastError_.clear();
     return true;

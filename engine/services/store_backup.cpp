@@ -34,31 +34,34 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::optional<std::string> moveStoreAside(const std::string& path, std::uint64_t device, std::uint64_t inode,
-                                          std::string& why) {
+StoreMove moveStoreAside(const std::string& path, std::uint64_t device, std::uint64_t inode) {
+  StoreMove out;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_dev) != device ||
       static_cast<std::uint64_t>(st.st_ino) != inode) {
-    why = "the file changed while it was being checked";
-    return std::nullopt;
+    out.changed = true;
+    out.why = "the file changed while it was being checked";
+    return out;
   }
   for (int n = 0; n < kMaxBackups; ++n) {
     const std::string target = path + ".corrupt" + (n == 0 ? std::string() : "." + std::to_string(n));
     if (!nameFree(target)) continue;
     if (renameNoReplace(path, target) != 0) {
       if (errno == EEXIST) continue;  // taken since we looked
-      why = std::strerror(errno);
-      return std::nullopt;
+      out.changed = errno == ENOENT;  // moved by someone else since we looked
+      out.why = std::strerror(errno);
+      return out;
     }
     // The journals belong to the damaged file: a fresh store must not pick them up.
     for (const char* suffix : kJournals) {
       if (exists(path + suffix)) renameNoReplace(path + suffix, target + suffix);
     }
     ::unlink((path + "-shm").c_str());
-    return target;
+    out.backup = target;
+    return out;
   }
-  why = "every backup name up to .corrupt." + std::to_string(kMaxBackups - 1) + " is taken";
-  return std::nullopt;
+  out.why = "every backup name up to .corrupt." + std::to_string(kMaxBackups - 1) + " is taken";
+  return out;
 }
 
 }  // namespace eng

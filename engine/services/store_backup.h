@@ -5,14 +5,18 @@
 // only caches the -wal's index, is removed. The rename never replaces a file, not even one made by another
 // process at the same moment.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace eng {
 
+struct StoreMove {
+  std::string backup;    ///< the backup's path; empty when nothing was moved
+  bool changed = false;  ///< nothing was moved because the file is no longer the one judged
+  std::string why;       ///< why nothing was moved
+};
+
 /// Moves the regular file at `path` aside as above, provided it is still the file with `device` and
-/// `inode` (the one that was judged). Returns the backup's path, or nullopt with `why` set.
-[[nodiscard]] std::optional<std::string> moveStoreAside(const std::string& path, std::uint64_t device,
-                                                        std::uint64_t inode, std::string& why);
+/// `inode` (the one that was judged; another process may have replaced it with a fresh store since).
+[[nodiscard]] StoreMove moveStoreAside(const std::string& path, std::uint64_t device, std::uint64_t inode);
 
 }  // namespace eng
