@@ -299,14 +299,6 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
       case StoreFileKind::Unreadable:
         why = cannotSave(c.why);
         return Outcome::NotSaving;
-      case StoreFileKind::Zeroed:
-        if (movedOne) {
-          why = cannotSave("it holds only zero bytes again after the last such file was moved aside");
-          return Outcome::NotSaving;
-        }
-        if (const Outcome o = moveAside(c, "it holds nothing but zero bytes", why); o != Outcome::Ready) return o;
-        movedOne = true;
-        continue;
       case StoreFileKind::Missing: {
         const fs::path parent = fs::path(path_).parent_path();
         std::error_code ec;
@@ -319,6 +311,10 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
       }
       case StoreFileKind::Empty:
       case StoreFileKind::OurDatabase:
+        break;
+      case StoreFileKind::Zeroed:
+        // SQLite judges it under its lock: a store another process is creating right now looks like this
+        // for a moment (SQLite sizes the file before it writes the first page).
         break;
     }
     const Probe p = openAndValidate();
@@ -337,7 +333,7 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
       case Verdict::Damaged:
         closeDb();
         journals_.removeMadeSinceNoted();
-        if (c.kind != StoreFileKind::OurDatabase) {
+        if (c.kind != StoreFileKind::OurDatabase && c.kind != StoreFileKind::Zeroed) {
           // Not ours by its header (it appeared or changed after the check): not ours to move.
           why = refusal("it is a damaged SQLite file without this game's mark (" + p.reason + ")");
           return Outcome::Refused;
@@ -346,7 +342,11 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
           why = cannotSave("a fresh store there is damaged too (" + p.reason + ")");
           return Outcome::NotSaving;
         }
-        if (const Outcome o = moveAside(c, p.reason, why); o != Outcome::Ready) return o;
+        if (const Outcome o =
+                moveAside(c, c.kind == StoreFileKind::Zeroed ? "it holds nothing but zero bytes" : p.reason, why);
+            o != Outcome::Ready) {
+          return o;
+        }
         movedOne = true;
         continue;
     }

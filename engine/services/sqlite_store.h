@@ -10,7 +10,7 @@
 //    table has our columns and `PRAGMA integrity_check` passes; otherwise it is ours and damaged, and is
 //    moved aside. SQLite never opens a file with a SQLite header that does not carry our id;
 //  - a regular file of at most 1 MiB holding nothing but zero bytes (what a lost write leaves; no program
-//    owns such a file): moved aside;
+//    owns such a file): moved aside, once SQLite, under its lock, agrees that it is not a database;
 //  - a file reached through a symbolic link is used in the same way, but never moved: when it would be, the
 //    open is refused instead;
 //  - everything else is refused: directories, FIFOs, sockets, devices, symbolic links to those or to

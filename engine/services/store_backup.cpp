@@ -1,15 +1,18 @@
 #include "engine/services/store_backup.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace eng {
 namespace {
+namespace fs = std::filesystem;
 
 constexpr int kMaxBackups = 1000;
 constexpr const char* kJournals[] = {"-wal", "-journal"};
@@ -32,10 +35,34 @@ int renameNoReplace(const std::string& from, const std::string& to) {
   return ::unlink(from.c_str());
 }
 
+// Holds the folder's lock while it lives. Every process of ours that moves a store aside takes it, so the
+// look at the file and the rename are one step for them: without it, another process could move the damaged
+// file and start a fresh store between our look and our rename, and we would move the fresh one.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& file) {
+    const std::string folder = fs::path(file).parent_path().string();
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
 StoreMove moveStoreAside(const std::string& path, std::uint64_t device, std::uint64_t inode) {
   StoreMove out;
+  const FolderLock lock(path);
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_dev) != device ||
       static_cast<std::uint64_t>(st.st_ino) != inode) {

@@ -3,7 +3,8 @@
 // free name of PATH.corrupt, PATH.corrupt.1, PATH.corrupt.2, ... (a name is free when neither it nor its
 // -wal, -journal or -shm exists), its -wal and -journal go along under the same name, and its -shm, which
 // only caches the -wal's index, is removed. The rename never replaces a file, not even one made by another
-// process at the same moment.
+// process at the same moment, and never moves a file other than the one judged: every process of ours holds
+// a lock on the folder from that check to the rename.
 #include <cstdint>
 #include <string>
 

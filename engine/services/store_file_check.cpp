@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/log.h"
 
@@ -28,6 +29,11 @@ const char* kindOf(mode_t mode) {
 }
 
 StoreFileCheck refused(std::string why) { return {StoreFileKind::Refused, false, 0, 0, std::move(why)}; }
+
+// With errno's reason.
+StoreFileCheck unreadable(bool viaSymlink, const char* what) {
+  return {StoreFileKind::Unreadable, viaSymlink, 0, 0, std::string(what) + ": " + std::strerror(errno)};
+}
 
 // Closes the descriptor on every path out.
 class Fd {
@@ -70,13 +76,13 @@ bool allZero(int fd, std::uint64_t size) {
   return true;
 }
 
-}  // namespace
-
-StoreFileCheck checkStoreFile(const std::string& path, std::uint32_t applicationId) {
+// One look at the path; nullopt when the file changed between the looks (another process moving a damaged
+// store aside and starting a fresh one does that).
+std::optional<StoreFileCheck> checkOnce(const std::string& path, std::uint32_t applicationId) {
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0) {
-    if (errno == ENOENT) return {StoreFileKind::Missing, false, 0, 0, {}};
-    return {StoreFileKind::Unreadable, false, 0, 0, std::string("cannot look at it: ") + std::strerror(errno)};
+    if (errno == ENOENT) return StoreFileCheck{StoreFileKind::Missing, false, 0, 0, {}};
+    return unreadable(false, "cannot look at it");
   }
   struct stat target = link;
   const bool viaSymlink = S_ISLNK(link.st_mode);
@@ -94,12 +100,12 @@ StoreFileCheck checkStoreFile(const std::string& path, std::uint32_t application
   // O_NONBLOCK: should the path turn into a FIFO after the check above, the open must not hang.
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) {
-    return {StoreFileKind::Unreadable, viaSymlink, 0, 0, std::string("cannot read it: ") + std::strerror(errno)};
+    return unreadable(viaSymlink, "cannot read it");
   }
   struct stat opened {};
   if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != target.st_dev ||
       opened.st_ino != target.st_ino) {
-    return refused("it changed while it was being checked");
+    return std::nullopt;
   }
   StoreFileCheck out{StoreFileKind::Empty, viaSymlink, static_cast<std::uint64_t>(opened.st_dev),
                      static_cast<std::uint64_t>(opened.st_ino), {}};
@@ -109,7 +115,7 @@ StoreFileCheck checkStoreFile(const std::string& path, std::uint32_t application
   std::array<char, kAppIdOffset + 4> header{};
   const ssize_t got = readStart(fd.get(), header.data(), header.size());
   if (got < 0) {
-    return {StoreFileKind::Unreadable, viaSymlink, 0, 0, std::string("cannot read it: ") + std::strerror(errno)};
+    return unreadable(viaSymlink, "cannot read it");
   }
   const auto n = static_cast<std::size_t>(got);
   if (n >= kMagicBytes && std::memcmp(header.data(), kSqliteMagic, kMagicBytes) == 0) {
@@ -129,6 +135,15 @@ StoreFileCheck checkStoreFile(const std::string& path, std::uint32_t application
     return out;
   }
   return refused("it is not a save file of this game (it does not start with the SQLite header)");
+}
+
+}  // namespace
+
+StoreFileCheck checkStoreFile(const std::string& path, std::uint32_t applicationId) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (auto c = checkOnce(path, applicationId)) return *std::move(c);
+  }
+  return refused("it keeps changing while it is being checked");
 }
 
 }  // namespace eng
