@@ -1,14 +1,15 @@
 #include "app/game_application.h"
 
-#include "app/globals.h"
-#include "app/store_keys.h"
+#include "app/screen_navigator.h"
+#include "shell/globals.h"
+#include "shell/screen_changes.h"
+#include "shell/store_keys.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"
 #include "platform/ad_service.h"
 #include "platform/push_service.h"
-#include "screens/main_screen.h"
 
 namespace {
 std::unique_ptr<GameApplication>& owner() {
@@ -31,6 +32,7 @@ void seedFirstRun() {
 
 GameApplication& createGameApplication() {
   owner().reset();
+  screen_navigator::install();
   owner() = std::make_unique<GameApplication>();
   return *owner();
 }
@@ -61,9 +63,10 @@ bool GameApplication::didFinishLaunching() {
   ads.cache(placement::GameOver);
   ads.cache(placement::Rewarded);
 
-  PushService::initialise();
-  PushService::setSubscription(true);
-  PushService::requestDeviceIds();
+  PushService& push = PushService::instance();
+  push.initialise();
+  push.setSubscription(true);
+  push.requestDeviceIds();
 
   eng::Director* director = eng::Director::getInstance();
   if (!director->getOpenGLView()) director->setOpenGLView(eng::View::create(kViewName));
@@ -81,7 +84,7 @@ bool GameApplication::didFinishLaunching() {
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0 / 60.0);
 
-  director->runWithScene(MainScreen::createScene());
+  director->runWithScene(screen_changes::createScene(Screen::Home));
   return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/screenshot.h"

@@ -1,40 +1,17 @@
 #include "platform/push_service.h"
 
-#include "engine/core/log.h"
-
 namespace {
-struct PushState {
-  bool initialised = false;
-  bool subscribed = false;
-  std::vector<std::string> calls;
+class NoPush : public PushService {
+ public:
+  void initialise() override {}
+  void setSubscription(bool) override {}
+  void requestDeviceIds() override {}
 };
 
-PushState& state() {
-  static PushState s;
-  return s;
-}
+NoPush g_none;
+PushService* g_service = &g_none;
 }  // namespace
 
-void PushService::initialise() {
-  state().initialised = true;
-  state().calls.emplace_back("initialise");
-}
+PushService& PushService::instance() { return *g_service; }
 
-void PushService::setSubscription(bool subscribed) {
-  state().subscribed = subscribed;
-  state().calls.emplace_back(subscribed ? "setSubscription(true)" : "setSubscription(false)");
-}
-
-void PushService::requestDeviceIds() {
-  state().calls.emplace_back("requestDeviceIds");
-  eng::logLine(state().subscribed ? "push: subscribed (stand-in; no device ids)"
-                                  : "push: not subscribed (stand-in; no device ids)");
-}
-
-bool PushService::initialised() { return state().initialised; }
-
-bool PushService::subscribed() { return state().subscribed; }
-
-const std::vector<std::string>& PushService::calls() { return state().calls; }
-
-void PushService::reset() { state() = PushState{}; }
+void PushService::install(PushService* service) { g_service = service ? service : &g_none; }

@@ -1,25 +1,20 @@
 #pragma once
-// The push-notification stand-in. The phone build starts a push plug-in once at launch (initialise, switch
-// the subscription on, ask for the device ids); the desktop has no push service, so this one only remembers
-// what it was asked, for the state dump and the tests, and writes one log line when the ids are requested.
+// The push-notification service as the game sees it: started once at launch (initialise, switch the
+// subscription on, ask for the device ids), nothing after. Whichever service stands behind it (a stand-in
+// on the desktop) is installed by the program; until then calls go to one that does nothing.
 // Main thread only, like every other caller of the platform bridge.
-#include <string>
-#include <vector>
-
 class PushService {
  public:
+  virtual ~PushService() = default;
   /// Starts the service (once at launch).
-  static void initialise();
+  virtual void initialise() = 0;
   /// Switches the subscription on or off.
-  static void setSubscription(bool subscribed);
-  /// Asks for the device ids; there are none here, so one log line says so.
-  static void requestDeviceIds();
+  virtual void setSubscription(bool subscribed) = 0;
+  /// Asks for the device ids.
+  virtual void requestDeviceIds() = 0;
 
-  [[nodiscard]] static bool initialised();
-  [[nodiscard]] static bool subscribed();
-  /// Every call, oldest first: "initialise", "setSubscription(true)", "setSubscription(false)",
-  /// "requestDeviceIds".
-  [[nodiscard]] static const std::vector<std::string>& calls();
-  /// Back to the state at process start (tests).
-  static void reset();
+  /// The process-wide service; a do-nothing one until one is installed.
+  static PushService& instance();
+  /// Installs `service` (not owned); null puts the do-nothing one back.
+  static void install(PushService* service);
 };

@@ -5,7 +5,7 @@
 #include "engine/core/node_query.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
-#include "platform/sim_ad_network.h"
+#include "platform/desktop/sim_ad_network.h"
 
 namespace {
 eng::Vec2 centre(const eng::Rect& r) { return {r.minX() + r.size.width / 2, r.minY() + r.size.height / 2}; }

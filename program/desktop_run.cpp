@@ -20,7 +20,7 @@
 #include "engine/services/sqlite_store.h"
 #include "engine/services/random.h"
 #include "engine/services/services.h"
-#include "platform/sim_ad_network.h"
+#include "platform/desktop/sim_ad_network.h"
 #include "program/controls.h"
 #include "program/game_session.h"
 #include "program/headless_run.h"

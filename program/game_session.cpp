@@ -1,20 +1,22 @@
 #include "program/game_session.h"
 
 #include "app/game_application.h"
-#include "app/globals.h"
-#include "app/shell_dump.h"
+#include "shell/globals.h"
+#include "program/dump/shell_dump.h"
 #include "engine/core/director.h"
 #include "platform/ad_service.h"
-#include "platform/desktop_host.h"
+#include "platform/desktop/desktop_host.h"
 #include "platform/obj_class.h"
-#include "platform/sim_ad_network.h"
-#include "puzzle/board_dump.h"
-#include "puzzle/play_area.h"
+#include "platform/push_service.h"
+#include "platform/desktop/sim_ad_network.h"
+#include "program/dump/board_dump.h"
+#include "screens/play/play_area.h"
 
 GameSession::GameSession(const ProgramOptions& options) : options_(options) {
   ads_ = std::make_unique<SimAdNetwork>(parseSimAdMode(options.ads).value_or(SimAdMode::Sim));
   AdService::install(ads_.get());
   ads_->attach();
+  PushService::install(&push_);
   registerShellDumpSections();
   registerBoardDumpSection();
 }
@@ -24,11 +26,12 @@ GameSession::~GameSession() {
   eng::Director::reset();
   ObjClass::releaseAll();
   AdService::install(nullptr);
+  PushService::install(nullptr);
   destroyGameApplication();
 }
 
 void GameSession::installHost(eng::HostBridge& host, std::function<bool()> askQuit, std::function<void()> quit) {
-  registerDesktopHost(host, DesktopHostHooks{std::move(askQuit), std::move(quit)});
+  registerDesktopHost(host, AppActivityClassName, DesktopHostHooks{std::move(askQuit), std::move(quit)});
 }
 
 GameApplication& GameSession::application() { return createGameApplication(); }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/desktop/push_stand_in.h"
 #include "program/options.h"
 
 namespace eng {
@@ -29,4 +30,5 @@ class GameSession {
  private:
   ProgramOptions options_;
   std::unique_ptr<SimAdNetwork> ads_;
+  PushStandIn push_;
 };

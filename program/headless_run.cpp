@@ -10,7 +10,7 @@
 #include "engine/services/device.h"
 #include "engine/services/host_bridge.h"
 #include "engine/services/recording_audio.h"
-#include "platform/sim_ad_network.h"
+#include "platform/desktop/sim_ad_network.h"
 #include "program/controls.h"
 #include "program/game_session.h"
 #include "program/replay_player.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/dump_sections.h"
-#include "app/screen_layer.h"
+#include "program/dump/dump_sections.h"
+#include "shell/screen_layer.h"
 #include "engine/core/director.h"
 #include "engine/core/node_query.h"
 #include "engine/core/scene.h"

@@ -3,12 +3,6 @@
 namespace bands {
 namespace {
 
-struct Band {
-  std::int32_t first;
-  std::int32_t last;
-  std::int32_t tubes;
-};
-
 constexpr Band kBands[] = {
     {1, 1, 2},       {2, 2, 3},       {3, 4, 5},       {5, 8, 6},       {9, 44, 7},
     {45, 80, 8},     {81, 115, 9},    {116, 150, 10},  {151, 185, 11},  {186, 220, 12},
@@ -23,6 +17,8 @@ constexpr bool inRange(std::int32_t level, std::int32_t first, std::int32_t last
 
 }  // namespace
 
+std::span<const Band> all() { return kBands; }
+
 std::int32_t tubeCountForLevel(std::int32_t level) {
   for (const Band& b : kBands)
     if (inRange(level, b.first, b.last)) return b.tubes;
@@ -35,5 +31,7 @@ std::int32_t ballCountForTubes(std::int32_t tubes) {
   if (tubes >= 5 && tubes <= 15) return 4 * (tubes - 2);
   return 0;
 }
+
+std::int32_t colourCountForTubes(std::int32_t tubes) { return ballCountForTubes(tubes) / 4; }
 
 }  // namespace bands

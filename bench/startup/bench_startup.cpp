@@ -4,7 +4,7 @@
 
 #include "engine/core/director.h"
 #include "engine/nodes/texture_cache.h"
-#include "tests/support/game_harness.h"
+#include "automation/game_harness.h"
 
 static void BM_ColdStartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {

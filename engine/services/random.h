@@ -20,6 +20,8 @@ class Random {
   [[nodiscard]] int randomInt(int lo, int hi);
   /// A uniform 32-bit value from the second source, for code that would call rand().
   [[nodiscard]] std::uint32_t systemRandom();
+  /// Two sources are equal when they will draw the same sequences from here on.
+  friend bool operator==(const Random&, const Random&) = default;
 
  private:
   std::mt19937_64 game_;

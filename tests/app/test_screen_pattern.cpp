@@ -1,13 +1,13 @@
 // The pattern every screen follows: the input lock, the back key, the design scale.
 #include <gtest/gtest.h>
 
-#include "app/design_scale.h"
-#include "app/screen_layer.h"
+#include "shell/design_scale.h"
+#include "shell/screen_layer.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
-#include "screens/level_screen.h"
-#include "screens/main_screen.h"
-#include "tests/support/game_harness.h"
+#include "screens/level_select/level_screen.h"
+#include "screens/home/main_screen.h"
+#include "automation/game_harness.h"
 
 namespace {
 std::vector<std::string>* g_keys = nullptr;
@@ -29,9 +29,9 @@ class RecordingLayer : public ScreenLayer {
   std::string name_;
 };
 
-class Popup : public RecordingLayer {
+class RecordingPopup : public RecordingLayer {
  public:
-  Popup() : RecordingLayer("popup") {}
+  RecordingPopup() : RecordingLayer("popup") {}
 };
 
 }  // namespace
@@ -74,7 +74,10 @@ TEST(ScreenPattern, APopupAndItsScreenBothGetTheBackKeyPopupFirst) {
     game.step();
     auto* screen = game.screen<RecordingLayer>();
     ASSERT_NE(screen, nullptr);
-    screen->addPopup<Popup>();
+    // As in the game, the popup comes once the screen's input lock is over (the screen's key listener is
+    // on then; a popup never switches it on under itself).
+    game.advance(1.1);
+    screen->addPopup<RecordingPopup>();
     game.advance(2.1);
     game.back();
     game.back();  // both switched their key listeners off

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/store_keys.h"
+#include "shell/store_keys.h"
 #include "engine/services/key_value_store.h"
-#include "platform/sim_ad_network.h"
-#include "tests/support/level_bot.h"
+#include "platform/desktop/sim_ad_network.h"
+#include "automation/level_bot.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/store_keys.h"
+#include "shell/store_keys.h"
 #include "tests/crash/game_process.h"
 
 namespace crash {

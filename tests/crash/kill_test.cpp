@@ -11,9 +11,9 @@
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/key_value_store.h"
-#include "puzzle/play_area.h"
+#include "screens/play/play_area.h"
 #include "tests/crash/game_process.h"
-#include "tests/support/game_harness.h"
+#include "automation/game_harness.h"
 
 namespace crash {
 namespace {

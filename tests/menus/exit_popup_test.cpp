@@ -1,14 +1,14 @@
-#include "screens/exit_popup.h"
+#include "screens/exit_popup/exit_popup.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu_item.h"
 #include "engine/nodes/sprite.h"
 #include "menus_fixture.h"
-#include "puzzle/play_area.h"
+#include "screens/play/play_area.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "screens/level_complete.h"
+#include "screens/level_complete/level_complete.h"
 
 #include <algorithm>
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "engine/core/director.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu_item.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/sqlite_store.h"
 #include "menus_fixture.h"
-#include "puzzle/play_area.h"
-#include "screens/level_screen.h"
+#include "screens/play/play_area.h"
+#include "screens/level_select/level_screen.h"
 
 namespace {
 

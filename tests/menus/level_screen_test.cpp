@@ -1,12 +1,12 @@
-#include "screens/level_screen.h"
+#include "screens/level_select/level_screen.h"
 
 #include <algorithm>
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/scroll_view.h"
 #include "menus_fixture.h"
-#include "screens/theme_selection.h"
+#include "screens/theme_picker/theme_selection.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "screens/main_screen.h"
+#include "screens/home/main_screen.h"
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "engine/services/host_bridge.h"
 #include "menus_fixture.h"
-#include "screens/level_screen.h"
+#include "screens/level_select/level_screen.h"
 
 namespace {
 

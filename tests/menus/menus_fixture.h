@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/store_keys.h"
+#include "shell/store_keys.h"
 #include "engine/core/node_query.h"
 #include "engine/services/asset_locator.h"
 #include "engine/nodes/button.h"
@@ -16,7 +16,7 @@
 #include "engine/nodes/sprite.h"
 #include "engine/services/key_value_store.h"
 #include "engine/services/recording_audio.h"
-#include "tests/support/game_harness.h"
+#include "automation/game_harness.h"
 #include "tests/support/scripted_ads.h"
 
 /// What the store holds at launch. A set first-run marker keeps the launch from seeding its defaults.

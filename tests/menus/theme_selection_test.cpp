@@ -1,11 +1,11 @@
-#include "screens/theme_selection.h"
+#include "screens/theme_picker/theme_selection.h"
 
 #include <filesystem>
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "engine/nodes/menu.h"
 #include "menus_fixture.h"
-#include "screens/level_screen.h"
+#include "screens/level_select/level_screen.h"
 
 namespace {
 

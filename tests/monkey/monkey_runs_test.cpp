@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "tests/support/monkey.h"
+#include "automation/monkey.h"
 
 namespace {
 

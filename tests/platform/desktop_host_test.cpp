@@ -1,4 +1,4 @@
-#include "platform/desktop_host.h"
+#include "platform/desktop/desktop_host.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -50,7 +50,7 @@ class DesktopHostTest : public PlatformFixture {
     PlatformFixture::SetUp();
     pictures = dir / "home" / "My Pictures";  // not there yet: the save creates it
     env.emplace("XDG_PICTURES_DIR", pictures.c_str());
-    registerDesktopHost(host, {[this] {
+    registerDesktopHost(host, AppActivityClassName, {[this] {
                                  ++asked;
                                  return answer;
                                },

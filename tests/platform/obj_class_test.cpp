@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "engine/core/application.h"
 #include "engine/core/ref.h"
 #include "engine/core/screenshot.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/view.h"

@@ -1,4 +1,4 @@
-#include "platform/push_service.h"
+#include "platform/desktop/push_stand_in.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +9,28 @@
 
 namespace {
 
-TEST(PushService, RecordsTheLaunchSequenceWithOneLogLine) {
-  PushService::reset();
+TEST(PushStandIn, RecordsTheLaunchSequenceWithOneLogLine) {
+  PushStandIn push;
+  PushService::install(&push);
   std::vector<std::string> logs;
   auto previous = eng::setLogSink([&](std::string_view line) { logs.emplace_back(line); });
-  PushService::initialise();
-  PushService::setSubscription(true);
-  PushService::requestDeviceIds();
+  PushService::instance().initialise();
+  PushService::instance().setSubscription(true);
+  PushService::instance().requestDeviceIds();
   eng::setLogSink(std::move(previous));
-  EXPECT_TRUE(PushService::initialised());
-  EXPECT_TRUE(PushService::subscribed());
-  EXPECT_EQ(PushService::calls(),
-            (std::vector<std::string>{"initialise", "setSubscription(true)", "requestDeviceIds"}));
+  PushService::install(nullptr);
+  EXPECT_TRUE(push.initialised());
+  EXPECT_TRUE(push.subscribed());
+  EXPECT_EQ(push.calls(), (std::vector<std::string>{"initialise", "setSubscription(true)", "requestDeviceIds"}));
   EXPECT_EQ(logs, std::vector<std::string>{"push: subscribed (stand-in; no device ids)"});
-  PushService::reset();
-  EXPECT_TRUE(PushService::calls().empty());
-  EXPECT_FALSE(PushService::subscribed());
+}
+
+TEST(PushService, DoesNothingUntilOneIsInstalled) {
+  PushStandIn push;
+  PushService::install(&push);
+  PushService::install(nullptr);
+  PushService::instance().initialise();
+  EXPECT_TRUE(push.calls().empty());
 }
 
 }  // namespace

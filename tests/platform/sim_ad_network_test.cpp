@@ -1,4 +1,4 @@
-#include "platform/sim_ad_network.h"
+#include "platform/desktop/sim_ad_network.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "engine/core/director.h"
 #include "platform/obj_class.h"
 #include "platform_fixture.h"

@@ -251,3 +251,22 @@ TEST_F(BoardStart, BallsDropInBottomSlotFirstAndSettleBeforeInputReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardStart, EveryTubeOfEveryBoardStandsInsideTheFrame) {
+  for (const bands::Band& band : bands::all()) {
+    SCOPED_TRACE(band.first);
+    PlayArea* p = startLevel(band.first);
+    for (int t = 1; t <= p->getTubeCount(); ++t) {
+      const eng::Rect box = p->tubeSpriteAt(t)->getBoundingBox();
+      const eng::Layer* board = p->getBoardLayer();
+      const float left = board->convertToWorldSpace({box.minX(), box.minY()}).x;
+      const float right = board->convertToWorldSpace({box.maxX(), box.minY()}).x;
+      EXPECT_GE(left, 8.f) << "tube " << t;
+      EXPECT_LE(right, 768.f - 8.f) << "tube " << t;
+    }
+  }
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // the winning drop (and only one), and whole levels played to the popup by taps alone.
 #include "engine/nodes/particle_system.h"
 #include "puzzle/solver.h"
-#include "screens/level_complete.h"
+#include "screens/exit_popup/exit_popup.h"
+#include "screens/level_complete/level_complete.h"
+#include "shell/store_keys.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
@@ -73,6 +75,48 @@ TEST_F(Completion, LiftingFromACompleteTubeAndDroppingBackCountsAgain) {
   EXPECT_EQ(harness().popupCount<LevelComplete>(), 1);
   harness().advance(1.5);
   EXPECT_EQ(harness().popupCount<LevelComplete>(), 1);
+}
+
+// In the second between the winning drop and the popup the board is still the player's: the popup comes
+// only for a board that is still won when the second ends, and it is the only popup then.
+TEST_F(Completion, NoPopupAndNoUnlockWhenTheWinIsTakenBackBeforeThePopup) {
+  enum class TakeBack { Undo, LiftAndHold };
+  struct Case {
+    const char* name;
+    TakeBack how;
+  };
+  const Case cases[] = {{"undo", TakeBack::Undo}, {"a ball lifted off the full tube and held", TakeBack::LiftAndHold}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startLevel(1);
+    const int openBefore = storeGetInt(keys::LevelOpen);
+    tapTubeAndWait(2);
+    tapTubeAndWait(1);  // won: the popup is due in 1.0 s
+    harness().advance(0.2);
+    if (c.how == TakeBack::Undo) ASSERT_TRUE(harness().tapControl("undo"));
+    else tapTubeAndWait(1);
+    harness().advance(1.5);
+    EXPECT_EQ(harness().popupCount<LevelComplete>(), 0);
+    EXPECT_EQ(SelectedLevel, 1);
+    EXPECT_EQ(storeGetInt(keys::LevelOpen), openBefore);
+    // Won again, the popup comes as before.
+    if (c.how == TakeBack::Undo) tapTubeAndWait(2);
+    tapTubeAndWait(1);
+    harness().advance(1.05);
+    EXPECT_EQ(harness().popupCount<LevelComplete>(), 1);
+  }
+}
+
+TEST_F(Completion, TheLevelCompletePopupClosesAnExitPopupOpenedInThatSecond) {
+  startLevel(1);
+  tapTubeAndWait(2);
+  tapTubeAndWait(1);
+  ASSERT_TRUE(harness().tapControl("back"));
+  harness().advance(0.3);
+  ASSERT_EQ(harness().popupCount<Exit_Popup>(), 1);
+  harness().advance(1.0);
+  EXPECT_EQ(harness().popupCount<LevelComplete>(), 1);
+  EXPECT_EQ(harness().popupCount<Exit_Popup>(), 0);
 }
 
 class WholeLevel : public PlayFixture, public ::testing::WithParamInterface<int> {};

@@ -1,13 +1,13 @@
 // The controls around the board: replay, the back button and the back key, the undo label and the caption,
 // the banner and its cover, skipping a level by rewarded video, and the board section of the state dump.
-#include "app/dump_sections.h"
+#include "program/dump/dump_sections.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
 #include "platform/obj_class.h"
-#include "platform/sim_ad_network.h"
-#include "puzzle/board_dump.h"
-#include "screens/exit_popup.h"
-#include "screens/level_complete.h"
+#include "platform/desktop/sim_ad_network.h"
+#include "program/dump/board_dump.h"
+#include "screens/exit_popup/exit_popup.h"
+#include "screens/level_complete/level_complete.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
@@ -24,7 +24,7 @@ TEST_F(Controls, LabelsAndCover) {
   EXPECT_EQ(count->getColor(), (eng::Color3B{0, 0, 0}));
   EXPECT_EQ(count->getFontSize(), 30.f);
   EXPECT_EQ(p->getLevelLabel()->getString(), "L-27");
-  EXPECT_EQ(p->getLevelLabel()->getPosition(), (eng::Vec2{385, 1005}));
+  EXPECT_EQ(p->getLevelLabel()->getPosition(), (eng::Vec2{385, 994 + ScreenLayer::kBannerPlateRise * 0.8f}));
   EXPECT_EQ(p->getBackPanel()->getPosition(), (eng::Vec2{385, 994}));
   EXPECT_FLOAT_EQ(p->getUndoButton()->getScaleY(), 0.8f);
   EXPECT_EQ(p->getAdCover()->getRotation(), 180.f);
@@ -66,6 +66,24 @@ TEST_F(Controls, BackButtonOpensTheExitPopupOverTheBoard) {
   harness().back();
   harness().step();
   EXPECT_EQ(harness().sceneName(), "PlayArea");
+}
+
+TEST_F(Controls, WithTheExitPopupUpTheBackKeyNeverLeavesTheLevelWheneverThePopupWasOpened) {
+  // Opened in the level's first two seconds, the screen's own KeyBackOn (2.0 s after it started) falls while
+  // the popup is up: it must not give the play screen the back key under the popup.
+  for (double wait : {0.0, 1.0}) {
+    SCOPED_TRACE(wait);
+    startLevel(3);
+    harness().advance(wait);
+    ASSERT_TRUE(harness().tapControl("back"));
+    harness().advance(0.25);
+    ASSERT_EQ(harness().popupCount<Exit_Popup>(), 1);
+    harness().advance(2.0);  // past the screen's KeyBackOn and the popup's own lock
+    harness().back();
+    harness().advance(0.6);
+    EXPECT_EQ(harness().sceneName(), "PlayArea");
+    EXPECT_EQ(harness().popupCount<Exit_Popup>(), 1);
+  }
 }
 
 TEST_F(Controls, BackKeyGoesStraightToTheLevelSelectScreen) {

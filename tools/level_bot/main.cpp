@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "puzzle/level_bands.h"
-#include "tests/support/level_bot.h"
+#include "automation/level_bot.h"
 
 namespace {
 

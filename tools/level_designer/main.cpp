@@ -29,26 +29,12 @@
 #include <thread>
 #include <vector>
 
+#include "puzzle/level_bands.h"
 #include "puzzle/solver.h"
 
 namespace {
 
-struct Band {
-  int first, last, tubes, colours;
-};
-constexpr std::array<Band, 13> kBands = {{{1, 1, 2, 1},
-                                          {2, 2, 3, 2},
-                                          {3, 4, 5, 3},
-                                          {5, 8, 6, 4},
-                                          {9, 44, 7, 5},
-                                          {45, 80, 8, 6},
-                                          {81, 115, 9, 7},
-                                          {116, 150, 10, 8},
-                                          {151, 185, 11, 9},
-                                          {186, 220, 12, 10},
-                                          {221, 255, 13, 11},
-                                          {256, 290, 14, 12},
-                                          {291, 335, 15, 13}}};
+using bands::Band;
 
 bool hasRow(int level) {
   return (level >= 3 && level <= 12) || (level >= 23 && level <= 256) ||
@@ -142,7 +128,7 @@ struct Segment {
 constexpr int kPoolPerLevel = 6;  // candidates in range per level to choose from
 
 std::vector<Placed> designBand(const Band& band, int bandIndex, int jobs, std::set<std::vector<std::array<std::uint8_t, 4>>>& used) {
-  const int balls = band.colours * 4;
+  const int balls = bands::ballCountForTubes(band.tubes);
   std::vector<Placed> placed;
   std::vector<Segment> segments(1);
   for (int level = band.first; level <= band.last; ++level) {
@@ -293,6 +279,7 @@ int main(int argc, char** argv) {
   std::vector<Placed> rows;
   std::set<std::vector<std::array<std::uint8_t, 4>>> used;
   try {
+    const auto kBands = bands::all();
     for (std::size_t b = 0; b < kBands.size(); ++b) {
       const auto bandStart = std::chrono::steady_clock::now();
       std::vector<Placed> band = designBand(kBands[b], static_cast<int>(b), jobs, used);
@@ -301,7 +288,7 @@ int main(int argc, char** argv) {
       for (const Placed& p : band)
         if (p.sharesWith == 0) low = std::min(low, p.difficulty.rating), high = std::max(high, p.difficulty.rating);
       std::printf("levels %3d-%3d: %2zu rows, %2d colours, rating %d..%d, %.1f s\n", kBands[b].first, kBands[b].last,
-                  band.size(), kBands[b].colours, low, high,
+                  band.size(), bands::colourCountForTubes(kBands[b].tubes), low, high,
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - bandStart).count());
       rows.insert(rows.end(), band.begin(), band.end());
     }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/monkey.h"
+#include "automation/monkey.h"
 
 namespace {
 void usage() {

@@ -1,0 +1,29 @@
+#include "program/dump/shell_dump.h"
+
+#include "program/dump/dump_sections.h"
+#include "shell/globals.h"
+#include "shell/store_keys.h"
+#include "engine/services/key_value_store.h"
+#include "engine/services/services.h"
+
+void registerShellDumpSections() {
+  registerDumpSection("globals", [] {
+    return nlohmann::json{{"SelectedLevel", SelectedLevel},   {"SelectedPlayArea", SelectedPlayArea},
+                          {"SelectedBall", SelectedBall},     {"Scale_XY", Scale_XY},
+                          {"isIphon5", isIphon5},             {"isMusic", isMusic},
+                          {"isVocal", isVocal},               {"isVideoRunning", isVideoRunning},
+                          {"isVideoFlag", isVideoFlag},       {"adShown", adShown},
+                          {"AppActivityClassName", AppActivityClassName}};
+  });
+  registerDumpSection("store", [] {
+    nlohmann::json s = nlohmann::json::object();
+    // Every key the store holds, as the store holds it (bools as true/false).
+    for (const auto& e : eng::services().store().entries()) {
+      if (e.type == eng::KeyValueStore::Type::Bool)
+        s[e.key] = e.value != 0;
+      else
+        s[e.key] = e.value;
+    }
+    return s;
+  });
+}
