@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <queue>
 #include <stdexcept>
@@ -17,7 +18,6 @@ constexpr std::array<unsigned, 5> kRepunit = {0x0000u, 0x0001u, 0x0011u, 0x0111u
 
 inline int ballsIn(Tube v) { return (std::bit_width(static_cast<unsigned>(v)) + 3) >> 2; }
 inline int topOf(Tube v, int n) { return (v >> (4 * (n - 1))) & 15; }
-inline bool oneColour(Tube v, int n) { return n > 0 && v == topOf(v, n) * kRepunit[n]; }
 inline bool complete(Tube v) { return v != 0 && v == (v & 15u) * 0x1111u; }
 inline Tube lowSlots(Tube v, int k) { return static_cast<Tube>(v & ((1u << (4 * k)) - 1u)); }
 inline Tube withBalls(Tube base, int colour, int count) {
@@ -29,10 +29,9 @@ inline int bottomRun(Tube v) {
   return diff == 0 ? 4 : std::countr_zero(diff) >> 2;
 }
 inline int topRun(Tube v, int n) {
-  const int c = topOf(v, n);
-  int r = 1;
-  while (r < n && ((v >> (4 * (n - 1 - r))) & 15) == c) ++r;
-  return r;
+  // The slots that differ from the top colour; the run ends above the highest of them.
+  const unsigned diff = v ^ (topOf(v, n) * kRepunit[n]);
+  return n - ((std::bit_width(diff) + 3) >> 2);
 }
 
 // Canonical state: the first tubeCount entries sorted ascending, the rest zero. 32 bytes, compared whole.
@@ -46,14 +45,17 @@ struct State {
   }
 };
 
-inline void sortTubes(State& s, int n) {
+// Ascending; for the few tubes of a board an insertion sort is the quickest.
+inline void sortAscending(Tube* t, int n) {
   for (int i = 1; i < n; ++i) {
-    const Tube v = s.t[i];
+    const Tube v = t[i];
     int j = i;
-    for (; j > 0 && s.t[j - 1] > v; --j) s.t[j] = s.t[j - 1];
-    s.t[j] = v;
+    for (; j > 0 && t[j - 1] > v; --j) t[j] = t[j - 1];
+    t[j] = v;
   }
 }
+
+inline void sortTubes(State& s, int n) { sortAscending(s.t.data(), n); }
 
 inline std::uint64_t hashState(const State& s) {
   std::uint64_t w[4];
@@ -65,25 +67,25 @@ inline std::uint64_t hashState(const State& s) {
   return h ^ (h >> 31);
 }
 
-// Open-addressing map from state to a 32-bit value. The all-zero state (no balls) marks a free slot; it is
-// never stored because a board without balls is settled before any search.
-class StateTable {
+// Open-addressing set of states, for the depth-first search, which keeps no other copy of them. The
+// all-zero state (no balls) marks a free slot; it is never stored because a board without balls is settled
+// before any search.
+class StateSet {
  public:
-  StateTable() { reset(1024); }
+  StateSet() { reset(1024); }
 
   std::size_t size() const { return size_; }
 
-  // Returns the value slot and whether the state was new (then the slot holds `value`).
-  std::pair<std::uint32_t*, bool> insert(const State& s, std::uint32_t value) {
+  // Adds the state; false when it was there already.
+  bool insert(const State& s) {
     if ((size_ + 1) * 2 > keys_.size()) grow();
     std::size_t i = hashState(s) & mask_;
     while (true) {
-      if (keys_[i] == s) return {&values_[i], false};
+      if (keys_[i] == s) return false;
       if (keys_[i] == State{}) {
         keys_[i] = s;
-        values_[i] = value;
         ++size_;
-        return {&values_[i], true};
+        return true;
       }
       i = (i + 1) & mask_;
     }
@@ -92,27 +94,83 @@ class StateTable {
  private:
   void reset(std::size_t capacity) {
     keys_.assign(capacity, State{});
-    values_.assign(capacity, 0);
     mask_ = capacity - 1;
     size_ = 0;
   }
 
   void grow() {
-    std::vector<State> oldKeys = std::move(keys_);
-    std::vector<std::uint32_t> oldValues = std::move(values_);
-    reset(oldKeys.size() * 2);
-    for (std::size_t i = 0; i < oldKeys.size(); ++i) {
-      if (oldKeys[i] == State{}) continue;
-      std::size_t j = hashState(oldKeys[i]) & mask_;
+    std::vector<State> old = std::move(keys_);
+    reset(old.size() * 2);
+    for (const State& s : old) {
+      if (s == State{}) continue;
+      std::size_t j = hashState(s) & mask_;
       while (!(keys_[j] == State{})) j = (j + 1) & mask_;
-      keys_[j] = oldKeys[i];
-      values_[j] = oldValues[i];
+      keys_[j] = s;
       ++size_;
     }
   }
 
   std::vector<State> keys_;
-  std::vector<std::uint32_t> values_;
+  std::size_t mask_ = 0;
+  std::size_t size_ = 0;
+};
+
+// Open-addressing map from a state to its index in the caller's array of states, which the table reads
+// through `stateAt` only to confirm a match. A slot holds that index and 32 bits of the state's hash, which
+// also place it, so most probes of other states are told apart, and the table grows, without touching
+// the array: 8 bytes a slot instead of the state's 32.
+class StateIndex {
+ public:
+  StateIndex() { reset(1024); }
+
+  static std::uint32_t tagOf(const State& s) { return static_cast<std::uint32_t>(hashState(s) >> 32); }
+
+  // The index stored for `s` (whose tagOf is `tag`), or `fresh` (stored now) and true when `s` was new.
+  template <class StateAt>
+  std::pair<std::uint32_t, bool> insert(const State& s, std::uint32_t tag, std::uint32_t fresh, StateAt&& stateAt) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    std::size_t i = tag & mask_;
+    while (true) {
+      const Slot slot = slots_[i];
+      if (slot.index == kFree) {
+        slots_[i] = Slot{tag, fresh};
+        ++size_;
+        return {fresh, true};
+      }
+      if (slot.tag == tag && stateAt(slot.index) == s) return {slot.index, false};
+      i = (i + 1) & mask_;
+    }
+  }
+
+  // Where a lookup of this tag starts, to fetch it early.
+  const void* home(std::uint32_t tag) const { return &slots_[tag & mask_]; }
+
+ private:
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t index = kFree;
+  };
+
+  void reset(std::size_t capacity) {
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    size_ = 0;
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    reset(old.size() * 2);
+    for (const Slot& slot : old) {
+      if (slot.index == kFree) continue;
+      std::size_t j = slot.tag & mask_;
+      while (slots_[j].index != kFree) j = (j + 1) & mask_;
+      slots_[j] = slot;
+      ++size_;
+    }
+  }
+
+  std::vector<Slot> slots_;
   std::size_t mask_ = 0;
   std::size_t size_ = 0;
 };
@@ -124,6 +182,7 @@ struct Rules {
   bool standard = false;          // no colour has more than four balls: the pruning rules hold
   bool sortAll = false;           // every ball must end in a complete tube: lowerBound holds
   std::uint16_t fourBalls = 0;    // bit c: colour c has exactly four balls
+  int colours = 0;
 };
 
 struct Child {
@@ -140,114 +199,190 @@ inline bool won(const State& s, const Rules& rules) {
   return k >= rules.needed;
 }
 
+// won() for a state whose lowerBound is h, without looking at it: when every ball must be sorted, the
+// bound is 0 exactly when each colour has its complete tube, and that wins only if no more are needed.
+inline bool wonAt(const State& s, int h, const Rules& rules) {
+  if (rules.sortAll) return h == 0 && rules.needed == rules.colours;
+  return won(s, rules);
+}
+
+// Balls above a break must move, and of the bottom runs of one colour all but the largest must move: every
+// ball moves but those of each colour's largest bottom run.
 inline int lowerBound(const State& s, int n) {
-  int above = 0;
-  std::array<std::uint8_t, 16> sum{};
+  int balls = 0;
   std::array<std::uint8_t, 16> best{};
   for (int i = 0; i < n; ++i) {
     const Tube v = s.t[i];
     if (v == 0) continue;
-    const int run = bottomRun(v);
-    above += ballsIn(v) - run;
+    balls += ballsIn(v);
     const int c = v & 15;
-    sum[c] = static_cast<std::uint8_t>(sum[c] + run);
-    best[c] = std::max<std::uint8_t>(best[c], static_cast<std::uint8_t>(run));
+    best[c] = std::max<std::uint8_t>(best[c], static_cast<std::uint8_t>(bottomRun(v)));
   }
-  int split = 0;
-  for (int c = 1; c < 16; ++c) split += sum[c] - best[c];
-  return above + split;
+  for (int c = 1; c < 16; ++c) balls -= best[c];
+  return balls;
 }
 
 // Tried first: states nearer to sorted; among equals, moves that keep an empty tube free.
 inline int scoreOf(int h, bool toEmpty) { return 2 * h + (toEmpty ? 1 : 0); }
 
-// If the four balls of a colour all sit in single-colour tubes spread over two or more tubes, that colour.
-// Such balls can never be covered again, so merging them is the only move worth looking at.
-int scatteredSortedColour(const State& s, const Rules& rules) {
-  if (!rules.standard || rules.fourBalls == 0) return 0;
-  unsigned mixed = 0;
-  std::array<std::uint8_t, 16> tubesOf{};
-  for (int i = 0; i < rules.tubes; ++i) {
-    const Tube v = s.t[i];
-    const int k = ballsIn(v);
-    if (k == 0) continue;
-    if (oneColour(v, k)) {
-      ++tubesOf[v & 15];
-    } else {
-      for (int slot = 0; slot < k; ++slot) mixed |= 1u << ((v >> (4 * slot)) & 15);
-    }
-  }
-  for (int c = 1; c < 16; ++c)
-    if ((rules.fourBalls >> c & 1) && !(mixed >> c & 1) && tubesOf[c] >= 2) return c;
-  return 0;
-}
-
 // ---- Single-ball moves: exact move counts (solveShort), and boards with a colour of more than four balls.
 
+// What the move generator reads about each tube of a state, gathered in one pass.
+struct Survey {
+  std::array<std::uint8_t, kMaxTubes> balls{};
+  std::array<std::uint8_t, kMaxTubes> run{};  // bottom run
+  // Non-full tubes by top colour, in index order, so each ball only looks at the tubes it may go to.
+  std::array<std::array<std::uint8_t, kMaxTubes>, 16> onto;
+  std::array<std::uint8_t, 16> ontoCount{};
+  int firstEmpty = -1;
+  // Per colour, its single-colour tubes and the balls in them.
+  std::array<std::uint8_t, 16> pureTubes{};
+  std::array<std::uint8_t, 16> pureBalls{};
+  // The lower bound (only when rules.sortAll), and per colour the largest of its bottom runs and the tubes
+  // with that colour at the bottom (at most four: one ball each).
+  int h = 0;
+  std::array<std::uint8_t, 16> runBest{};
+  std::array<std::array<std::uint8_t, kTubeSlots>, 16> bottomOf;
+  std::array<std::uint8_t, 16> bottomCount{};
+};
+
+Survey survey(const State& s, const Rules& rules) {
+  Survey v;
+  const int n = rules.tubes;
+  for (int i = 0; i < n; ++i) {
+    const Tube t = s.t[i];
+    const int k = ballsIn(t);
+    v.balls[i] = static_cast<std::uint8_t>(k);
+    if (k == 0) {
+      if (v.firstEmpty < 0) v.firstEmpty = i;
+      continue;
+    }
+    const int r = bottomRun(t);
+    const int bottom = t & 15;
+    v.run[i] = static_cast<std::uint8_t>(r);
+    if (k < kTubeSlots) {
+      const int c = topOf(t, k);
+      v.onto[c][v.ontoCount[c]++] = static_cast<std::uint8_t>(i);
+    }
+    if (r == k) {
+      ++v.pureTubes[bottom];
+      v.pureBalls[bottom] = static_cast<std::uint8_t>(v.pureBalls[bottom] + k);
+    }
+    if (rules.sortAll) {
+      v.h += k;
+      v.runBest[bottom] = std::max<std::uint8_t>(v.runBest[bottom], static_cast<std::uint8_t>(r));
+      v.bottomOf[bottom][v.bottomCount[bottom]++] = static_cast<std::uint8_t>(i);
+    }
+  }
+  if (rules.sortAll)
+    for (int c = 1; c < 16; ++c) v.h -= v.runBest[c];
+  return v;
+}
+
+// lowerBound of the state after the top ball of `from` goes onto `to`: only the largest bottom run of the
+// moved colour can change.
+int boundAfter(const Survey& v, const State& s, int from, int to) {
+  const int c = topOf(s.t[from], v.balls[from]);
+  const bool leavesRun = v.run[from] == v.balls[from];  // the ball was part of a bottom run
+  const bool joinsRun = v.balls[to] == 0 || (v.run[to] == v.balls[to] && (s.t[to] & 15) == c);
+  int best = v.balls[to] == 0 ? 1 : 0;
+  for (int q = 0; q < v.bottomCount[c]; ++q) {
+    const int i = v.bottomOf[c][q];
+    best = std::max(best, v.run[i] - (i == from && leavesRun) + (i == to && joinsRun));
+  }
+  return v.h + v.runBest[c] - best;
+}
+
+// The child state, sorted again: the tube giving the ball only gets smaller and the one taking it only
+// larger, so each moves one way.
 inline State applySingle(const State& s, int n, int from, int to) {
   State r = s;
   const Tube a = r.t[from];
-  const int na = ballsIn(a);
-  const int colour = topOf(a, na);
-  r.t[from] = lowSlots(a, na - 1);
-  r.t[to] = withBalls(r.t[to], colour, 1);
-  sortTubes(r, n);
+  const Tube smaller = lowSlots(a, ballsIn(a) - 1);
+  int j = from;
+  for (; j > 0 && r.t[j - 1] > smaller; --j) r.t[j] = r.t[j - 1];
+  r.t[j] = smaller;
+  if (to < from && to >= j) ++to;
+  const Tube larger = withBalls(r.t[to], topOf(a, ballsIn(a)), 1);
+  int k = to;
+  for (; k + 1 < n && r.t[k + 1] < larger; ++k) r.t[k] = r.t[k + 1];
+  r.t[k] = larger;
   return r;
 }
 
+#ifndef NDEBUG
+// The plain way to the same child, for checking the quick one in debug builds.
+State sortedAfterMove(const State& s, int n, int from, int to) {
+  State r = s;
+  const Tube a = r.t[from];
+  r.t[from] = lowSlots(a, ballsIn(a) - 1);
+  r.t[to] = withBalls(r.t[to], topOf(a, ballsIn(a)), 1);
+  sortTubes(r, n);
+  return r;
+}
+#endif
+
+// If the four balls of a colour all sit in single-colour tubes spread over two or more tubes, that colour.
+// Such balls can never be covered again, so merging them is the only move worth looking at.
+int scatteredSortedColour(const Survey& v, const Rules& rules) {
+  if (!rules.standard || rules.fourBalls == 0) return 0;
+  for (int c = 1; c < 16; ++c)
+    if ((rules.fourBalls >> c & 1) && v.pureBalls[c] == kTubeSlots && v.pureTubes[c] >= 2) return c;
+  return 0;
+}
+
+// The children of one state, kept where they are made: at most one move into an empty tube and one onto
+// each other tube per tube.
+struct ChildBuffer {
+  std::array<Child, kMaxTubes * kMaxTubes> items;
+  std::size_t count = 0;
+  void push_back(const Child& c) { items[count++] = c; }
+  void clear() { count = 0; }
+  std::size_t size() const { return count; }
+  const Child& operator[](std::size_t i) const { return items[i]; }
+};
+
 // Appends the moves worth trying from `s` (canonical) to `out` when `keep` accepts the child state.
-template <class Keep>
-void generateSingle(const State& s, const Rules& rules, std::vector<Child>& out, Keep&& keep) {
+template <class Out, class Keep>
+void generateSingle(const State& s, const Rules& rules, Out& out, Keep&& keep) {
   const int n = rules.tubes;
+  const Survey v = survey(s, rules);
   auto push = [&](int from, int to, bool toEmpty) {
     Child c;
     c.s = applySingle(s, n, from, to);
     if (!keep(c.s)) return;
-    c.h = rules.sortAll ? lowerBound(c.s, n) : 0;
+    c.h = rules.sortAll ? boundAfter(v, s, from, to) : 0;
+    assert(c.s == sortedAfterMove(s, n, from, to) && (!rules.sortAll || c.h == lowerBound(c.s, n)));
     c.score = scoreOf(c.h, toEmpty);
     c.a = static_cast<std::uint8_t>(from);
     c.b = static_cast<std::uint8_t>(to);
     out.push_back(c);
   };
 
-  if (const int c = scatteredSortedColour(s, rules)) {
+  if (const int c = scatteredSortedColour(v, rules)) {
     // Smallest part onto the largest: each step keeps the colour in single-colour tubes.
     int small = -1;
     int large = -1;
     for (int i = 0; i < n; ++i) {
-      const int k = ballsIn(s.t[i]);
-      if (k == 0 || !oneColour(s.t[i], k) || (s.t[i] & 15) != c) continue;
-      if (small < 0 || k < ballsIn(s.t[small])) small = i;
-      if (large < 0 || k >= ballsIn(s.t[large])) large = i;
+      const int k = v.balls[i];
+      if (k == 0 || v.run[i] != k || (s.t[i] & 15) != c) continue;
+      if (small < 0 || k < v.balls[small]) small = i;
+      if (large < 0 || k >= v.balls[large]) large = i;
     }
     push(small, large, false);
     return;
   }
 
-  // Non-full tubes by top colour, in index order, so each ball only looks at the tubes it may go to.
-  std::array<std::array<std::uint8_t, kMaxTubes>, 16> onto;
-  std::array<std::uint8_t, 16> ontoCount{};
-  int firstEmpty = -1;
-  for (int i = 0; i < n; ++i) {
-    const Tube v = s.t[i];
-    const int k = ballsIn(v);
-    if (k == 0) {
-      if (firstEmpty < 0) firstEmpty = i;
-    } else if (k < kTubeSlots) {
-      const int c = topOf(v, k);
-      onto[c][ontoCount[c]++] = static_cast<std::uint8_t>(i);
-    }
-  }
   for (int from = 0; from < n; ++from) {
     const Tube a = s.t[from];
     if (a == 0 || (from > 0 && s.t[from - 1] == a)) continue;  // empty, or same as the tube before
-    const int na = ballsIn(a);
+    const int na = v.balls[from];
     const int colour = topOf(a, na);
     // Moving a lone ball changes nothing; splitting a single-colour tube never helps.
-    if (firstEmpty >= 0 && na > 1 && !(rules.standard && oneColour(a, na))) push(from, firstEmpty, true);
+    if (v.firstEmpty >= 0 && na > 1 && !(rules.standard && v.run[from] == na)) push(from, v.firstEmpty, true);
     int lastTarget = -1;
-    for (int k = 0; k < ontoCount[colour]; ++k) {
-      const int to = onto[colour][k];
+    for (int k = 0; k < v.ontoCount[colour]; ++k) {
+      const int to = v.onto[colour][k];
       if (to == from || s.t[to] == lastTarget) continue;  // identical tubes give the same state
       lastTarget = s.t[to];
       push(from, to, false);
@@ -264,38 +399,35 @@ void generateSingle(const State& s, const Rules& rules, std::vector<Child>& out,
 // starting a new tube. With at most four balls of a colour a complete tube never shares its group, so
 // whether a state is won does not depend on the arrangement.
 
-// Gives colour c's top-run balls out canonically among the tubes topped with c. Tubes need not be sorted.
-void settle(State& s, int n, int c) {
-  std::array<int, kMaxTubes> idx;
-  std::array<Tube, kMaxTubes> base;
-  int m = 0;
-  int total = 0;
+// One arrangement per group: each colour's top-run balls given out among the tubes topped with it, in order
+// of their lower parts, each filled as far as it goes after one ball for every tube. Then sorted.
+State groupCanonical(State s, int n) {
+  std::array<std::array<std::uint8_t, kMaxTubes>, 16> members;
+  std::array<std::array<Tube, kMaxTubes>, 16> bases;
+  std::array<std::uint8_t, 16> count{};
+  std::array<std::uint8_t, 16> total{};
   for (int i = 0; i < n; ++i) {
     const Tube v = s.t[i];
     const int k = ballsIn(v);
-    if (k == 0 || topOf(v, k) != c) continue;
+    if (k == 0) continue;
+    const int c = topOf(v, k);
     const int r = topRun(v, k);
-    total += r;
-    idx[m] = i;
-    base[m] = lowSlots(v, k - r);
-    ++m;
+    members[c][count[c]] = static_cast<std::uint8_t>(i);
+    bases[c][count[c]] = lowSlots(v, k - r);
+    ++count[c];
+    total[c] = static_cast<std::uint8_t>(total[c] + r);
   }
-  if (m < 2) return;
-  std::sort(base.begin(), base.begin() + m);
-  int extra = total - m;
-  for (int q = 0; q < m; ++q) {
-    const int more = std::min(extra, kTubeSlots - ballsIn(base[q]) - 1);
-    extra -= more;
-    s.t[idx[q]] = withBalls(base[q], c, 1 + more);
+  for (int c = 1; c < 16; ++c) {
+    const int m = count[c];
+    if (m < 2) continue;
+    sortAscending(bases[c].data(), m);
+    int extra = total[c] - m;
+    for (int q = 0; q < m; ++q) {
+      const int more = std::min(extra, kTubeSlots - ballsIn(bases[c][q]) - 1);
+      extra -= more;
+      s.t[members[c][q]] = withBalls(bases[c][q], c, 1 + more);
+    }
   }
-}
-
-State groupCanonical(State s, int n) {
-  unsigned tops = 0;
-  for (int i = 0; i < n; ++i)
-    if (const int k = ballsIn(s.t[i])) tops |= 1u << topOf(s.t[i], k);
-  for (int c = 1; c < 16; ++c)
-    if (tops >> c & 1) settle(s, n, c);
   sortTubes(s, n);
   return s;
 }
@@ -308,12 +440,12 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
     Tube base;  // the balls below the top run
     int cap;    // room above the base
   };
-  // Per colour, the tubes topped with it, by base as settle() orders them.
+  // Per colour, the tubes topped with it, by base as groupCanonical() orders them.
   std::array<std::array<Member, kMaxTubes>, 16> group;
   std::array<std::uint8_t, 16> groupSize{};
   std::array<std::uint8_t, 16> runTotal{};
   std::array<std::uint8_t, 16> capTotal{};
-  unsigned mixed = 0;  // colours found in tubes of more than one colour
+  std::array<std::uint8_t, 16> pureBalls{};  // balls of the colour in single-colour tubes
   int firstEmpty = -1;
   for (int i = 0; i < n; ++i) {
     const Tube v = s.t[i];
@@ -325,8 +457,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
     const int c = topOf(v, k);
     const int r = topRun(v, k);
     const Member g{i, lowSlots(v, k - r), kTubeSlots - (k - r)};
-    if (g.base != 0)
-      for (int slot = 0; slot < k; ++slot) mixed |= 1u << ((v >> (4 * slot)) & 15);
+    if (g.base == 0) pureBalls[c] = static_cast<std::uint8_t>(pureBalls[c] + r);
     int q = groupSize[c]++;
     for (; q > 0 && group[c][q - 1].base > g.base; --q) group[c][q] = group[c][q - 1];
     group[c][q] = g;
@@ -334,7 +465,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
     capTotal[c] = static_cast<std::uint8_t>(capTotal[c] + g.cap);
   }
 
-  // Gives `total` balls of colour c out over `list` in order, at least one each, as settle() would.
+  // Gives `total` balls of colour c out over `list` in order, at least one each, as groupCanonical() does.
   auto distribute = [](State& child, const Member* list, int count, int total, int c) {
     int extra = total - count;
     for (int q = 0; q < count; ++q) {
@@ -357,7 +488,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
   // The four balls of a colour all in single-colour tubes can never be covered again: merging them is the
   // only move worth looking at.
   for (int c = 1; c < 16; ++c) {
-    if (groupSize[c] >= 2 && (rules.fourBalls >> c & 1) && !(mixed >> c & 1)) {
+    if (groupSize[c] >= 2 && (rules.fourBalls >> c & 1) && pureBalls[c] == kTubeSlots) {
       State child = s;
       for (int q = 0; q < groupSize[c]; ++q) child.t[group[c][q].index] = q == 0 ? static_cast<Tube>(c * 0x1111u) : 0;
       push(child, c, false);
@@ -470,15 +601,14 @@ Rules rulesFor(const SolverBoard& board) {
   for (int i = 0; i < board.tubeCount; ++i)
     for (int slot = 0; slot < kTubeSlots; ++slot) ++balls[board.tubes[i][slot]];
   r.standard = true;
-  int colours = 0;
   bool fourEach = true;
   for (int c = 1; c < 16; ++c) {
     if (balls[c] > kTubeSlots) r.standard = false;
     if (balls[c] == kTubeSlots) r.fourBalls = static_cast<std::uint16_t>(r.fourBalls | (1u << c));
-    if (balls[c] != 0) ++colours;
+    if (balls[c] != 0) ++r.colours;
     if (balls[c] != 0 && balls[c] != kTubeSlots) fourEach = false;
   }
-  r.sortAll = fourEach && r.needed >= colours;
+  r.sortAll = fourEach && r.needed >= r.colours;
   return r;
 }
 
@@ -576,13 +706,13 @@ SearchStats depthFirst(const SolverBoard& board, const Rules& rules, std::size_t
     std::size_t begin = 0, end = 0, next = 0;  // this state's children in `pool`
     std::size_t self = 0;                        // index of this state in `pool` (unused for the root)
   };
-  StateTable seen;
-  seen.insert(start, 0);
+  StateSet seen;
+  seen.insert(start);
   std::vector<Child> pool;
   std::vector<Frame> stack;
   pool.reserve(1024);
   stack.reserve(256);
-  auto keep = [&](const State& c) { return seen.insert(c, 0).second; };
+  auto keep = [&](const State& c) { return seen.insert(c); };
 
   // Pushes the state's frame and its new children; returns the child that wins, if one does. The state is
   // taken by value because adding children may move the pool it lives in.
@@ -596,7 +726,7 @@ SearchStats depthFirst(const SolverBoard& board, const Rules& rules, std::size_t
       generateSingle(s, rules, pool, keep);
     }
     for (std::size_t i = begin; i < pool.size(); ++i)
-      if (won(pool[i].s, rules)) return i;
+      if (wonAt(pool[i].s, pool[i].h, rules)) return i;
     // Few children: an insertion sort, stable, without the allocation std::stable_sort makes.
     for (std::size_t i = begin + 1; i < pool.size(); ++i) {
       const Child c = pool[i];
@@ -772,11 +902,13 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
     bool operator<(const Open& o) const { return f != o.f ? f > o.f : g < o.g; }
   };
   std::vector<Node> nodes{Node{start, 0, 0, 0, 0}};
-  StateTable index;
-  index.insert(start, 0);
+  StateIndex index;
+  const auto stateAt = [&nodes](std::uint32_t k) -> const State& { return nodes[k].s; };
+  index.insert(start, StateIndex::tagOf(start), 0, stateAt);
   std::priority_queue<Open> open;
   open.push({rules.sortAll ? weight * lowerBound(start, rules.tubes) : 0.0, 0, 0});
-  std::vector<Child> children;
+  ChildBuffer children;
+  std::array<std::uint32_t, kMaxTubes * kMaxTubes> tags;
   const auto all = [](const State&) { return true; };
 
   std::optional<std::uint32_t> goal;
@@ -785,27 +917,33 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
     open.pop();
     if (cur.g != nodes[cur.node].g) continue;  // reached more cheaply since
     const State s = nodes[cur.node].s;
-    if (won(s, rules)) {
+    // f = g + weight * h with weight >= 1, so f equals g exactly when h is 0.
+    if (wonAt(s, cur.f == cur.g ? 0 : 1, rules)) {
       goal = cur.node;
       break;
     }
     children.clear();
     generateSingle(s, rules, children, all);
-    for (const Child& c : children) {
+    for (std::size_t q = 0; q < children.size(); ++q) {
+      tags[q] = StateIndex::tagOf(children[q].s);
+      __builtin_prefetch(index.home(tags[q]));
+    }
+    for (std::size_t q = 0; q < children.size(); ++q) {
+      const Child& c = children[q];
       const int g = cur.g + 1;
-      auto [slot, fresh] = index.insert(c.s, static_cast<std::uint32_t>(nodes.size()));
+      const auto [k, fresh] = index.insert(c.s, tags[q], static_cast<std::uint32_t>(nodes.size()), stateAt);
       if (fresh) {
         if (nodes.size() >= maxStates) return std::nullopt;
         nodes.push_back(Node{c.s, cur.node, static_cast<std::uint16_t>(g), c.a, c.b});
       } else {
-        Node& known = nodes[*slot];
+        Node& known = nodes[k];
         if (known.g <= g) continue;
         known.g = static_cast<std::uint16_t>(g);
         known.parent = cur.node;
         known.from = c.a;
         known.to = c.b;
       }
-      open.push({g + weight * c.h, g, *slot});
+      open.push({g + weight * c.h, g, k});
     }
   }
   if (!goal) return std::nullopt;

@@ -1,29 +1,24 @@
-// Solver speed: the whole level table, the feasibility check the game runs on every random deal, and a
-// survey of random deals (how many cannot be won, how many the bounded check leaves undecided, how long
-// a check takes on average and at worst).
+// Solver speed: the whole level table (also against the independent solver, table_vs_anchor.cpp), the
+// feasibility check the game runs on every random deal, and a survey of random deals (how many cannot be
+// won, how many the bounded check leaves undecided, how long a check takes on average and at worst).
+//
+//   bench_solver [--anchor PATH] [benchmark options]
+// PATH overrides the anchor program found at configure time. The comparison table alone, on one core:
+//   taskset -c 2 build/dev/bench/solver/bench_solver --benchmark_filter=Table
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <vector>
 
-#include "puzzle/level_table.h"
 #include "puzzle/solver.h"
+#include "table_rows.h"
+#include "table_vs_anchor.h"
 
 namespace {
-
-int tubesForBalls(int balls) { return balls == 4 ? 2 : balls == 8 ? 3 : balls / 4 + 2; }
-
-std::vector<puzzle::SolverBoard> tableBoards() {
-  std::vector<puzzle::SolverBoard> boards;
-  for (int level = 1; level <= 335; ++level) {
-    const auto row = puzzle::LevelTableRow(level);
-    if (!row.empty()) boards.push_back(puzzle::boardFromDealOrder(row, tubesForBalls(static_cast<int>(row.size()))));
-  }
-  return boards;
-}
 
 // A uniformly random permutation of the positions: the first tubes full, the two spare tubes empty.
 std::vector<puzzle::SolverBoard> randomDeals(int colours, int count, std::uint64_t seed) {
@@ -39,12 +34,12 @@ std::vector<puzzle::SolverBoard> randomDeals(int colours, int count, std::uint64
 }
 
 void BM_SolveLevelTable(benchmark::State& state) {
-  const auto boards = tableBoards();
+  const auto& boards = table_bench::levelTableRows();
   std::size_t moves = 0;
   for (auto _ : state) {
     moves = 0;
-    for (const auto& b : boards) {
-      const auto solution = puzzle::solve(b);
+    for (const auto& row : boards) {
+      const auto solution = puzzle::solve(row.board);
       if (!solution) state.SkipWithError("a level was not solved");
       moves += solution ? solution->size() : 0;
     }
@@ -112,4 +107,24 @@ BENCHMARK(BM_RateDifficulty)->Arg(7)->Arg(13)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#ifdef MARBLESORT_ANCHOR_PROGRAM
+  table_bench::setAnchorProgram(MARBLESORT_ANCHOR_PROGRAM);
+#endif
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--anchor") == 0 && i + 1 < argc) {
+      table_bench::setAnchorProgram(argv[++i]);
+      continue;
+    }
+    rest.push_back(argv[i]);
+  }
+  int n = static_cast<int>(rest.size());
+  benchmark::Initialize(&n, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 1;
+  table_bench::MedianRecorder reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  table_bench::printComparison(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -9,9 +9,18 @@ AssetReader& reader() {
   static AssetReader r;
   return r;
 }
+std::uint64_t& generation() {
+  static std::uint64_t g = 0;
+  return g;
+}
 }  // namespace
 
-void setAssetReader(AssetReader r) { reader() = std::move(r); }
+void setAssetReader(AssetReader r) {
+  reader() = std::move(r);
+  ++generation();
+}
+
+std::uint64_t assetReaderGeneration() { return generation(); }
 
 std::optional<std::string> readAsset(const std::string& name) {
   if (!reader()) return std::nullopt;

@@ -8,16 +8,18 @@
 namespace eng {
 namespace {
 
+template <class Listener>
 struct Found {
   RefPtr<Node> node;
-  std::shared_ptr<TouchListener> listener;
+  std::shared_ptr<Listener> listener;
 };
 
-// Touch listeners of running nodes, top-most first: the reverse of draw order, with the global z-order
-// sorting first as it does for drawing.
-std::vector<Found> listenersTopFirst(Node* root) {
+// The listeners of running nodes that `of` gives, top-most first: the reverse of draw order, with the
+// global z-order sorting first as it does for drawing.
+template <class Listener, class Of>
+std::vector<Found<Listener>> listenersTopFirst(Node* root, Of of) {
   struct Item {
-    Found f;
+    Found<Listener> f;
     float globalZ;
     std::size_t order;
   };
@@ -26,13 +28,13 @@ std::vector<Found> listenersTopFirst(Node* root) {
   root->visitInDrawOrder([&](Node* n) {
     ++order;
     if (!n->isRunning()) return;
-    for (auto& l : n->touchListeners()) items.push_back({{RefPtr<Node>(n), l}, n->getGlobalZOrder(), order});
+    for (auto& l : of(n)) items.push_back({{RefPtr<Node>(n), l}, n->getGlobalZOrder(), order});
   });
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.globalZ != b.globalZ) return a.globalZ > b.globalZ;
     return a.order > b.order;
   });
-  std::vector<Found> out;
+  std::vector<Found<Listener>> out;
   out.reserve(items.size());
   for (auto& i : items) out.push_back(std::move(i.f));
   return out;
@@ -40,18 +42,27 @@ std::vector<Found> listenersTopFirst(Node* root) {
 
 }  // namespace
 
-void EventDispatcher::queueTouch(TouchPhase phase, Vec2 inView) { queue_.push_back({false, phase, inView, 0}); }
+void EventDispatcher::queueTouch(TouchPhase phase, Vec2 inView) {
+  queue_.push_back({Queued::Kind::Touch, phase, inView, 0, 0});
+}
 
-void EventDispatcher::queueKeyReleased(int keyCode) { queue_.push_back({true, TouchPhase::Began, {}, keyCode}); }
+void EventDispatcher::queueKeyReleased(int keyCode) {
+  queue_.push_back({Queued::Kind::Key, TouchPhase::Began, {}, keyCode, 0});
+}
+
+void EventDispatcher::queueWheel(Vec2 inView, float notches) {
+  queue_.push_back({Queued::Kind::Wheel, TouchPhase::Began, inView, 0, notches});
+}
 
 void EventDispatcher::deliverQueued(Node* root) {
   std::vector<Queued> q;
   q.swap(queue_);
   for (const Queued& e : q) {
-    if (e.isKey)
-      dispatchKeyReleased(root, e.keyCode);
-    else
-      dispatchTouch(root, e.phase, e.inView);
+    switch (e.kind) {
+      case Queued::Kind::Touch: dispatchTouch(root, e.phase, e.inView); break;
+      case Queued::Kind::Key: dispatchKeyReleased(root, e.keyCode); break;
+      case Queued::Kind::Wheel: dispatchWheel(root, {e.inView, e.notches}); break;
+    }
   }
 }
 
@@ -75,7 +86,8 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, Vec2 inView) {
   }
   Event ev;
   if (phase == TouchPhase::Began) {
-    for (Found& f : listenersTopFirst(root)) {
+    const auto touchListeners = [](Node* n) -> const auto& { return n->touchListeners(); };
+    for (auto& f : listenersTopFirst<TouchListener>(root, touchListeners)) {
       if (!f.listener->enabled || !f.node->isRunning() || !f.listener->onTouchBegan) continue;
       if (f.listener->onTouchBegan(*touch_, ev)) {
         claimers_.emplace_back(f.listener, f.node.get());
@@ -121,6 +133,17 @@ void EventDispatcher::dispatchKeyReleased(Node* root, int keyCode) {
     Layer* l = it->get();
     if (l->isKeypadEnabled() && l->isRunning()) l->onKeyReleased(keyCode, &ev);
   }
+}
+
+bool EventDispatcher::dispatchWheel(Node* root, const Wheel& wheel) {
+  if (!root) return false;
+  const auto wheelListeners = [](Node* n) -> const auto& { return n->wheelListeners(); };
+  for (auto& f : listenersTopFirst<WheelListener>(root, wheelListeners)) {
+    // An earlier listener's scroll may have taken this one's node out of the tree.
+    if (!f.listener->enabled || !f.node->isRunning() || !f.listener->onWheel) continue;
+    if (f.listener->onWheel(wheel)) return true;
+  }
+  return false;
 }
 
 }  // namespace eng

@@ -2,12 +2,15 @@
 // The application-wide event dispatcher. Backends queue input as it arrives; the director delivers the
 // queue at the start of each frame. While the switch is off every touch and key is dropped, not queued.
 // Touch listeners belong to nodes and are asked in reverse draw order (top-most first); key releases go to
-// every layer whose key switch is on, top-most first.
+// every layer whose key switch is on, top-most first. A wheel turn goes to wheel listeners, top-most first,
+// until one takes it; the switch does not drop it (it is the screens' lock on touches and keys, and the
+// wheel only ever scrolls).
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/core/touch.h"
+#include "engine/core/wheel.h"
 
 namespace eng {
 
@@ -25,6 +28,8 @@ class EventDispatcher {
   /// Queue input (design units, origin top left) for the next frame.
   void queueTouch(TouchPhase phase, Vec2 inView);
   void queueKeyReleased(int keyCode);
+  /// Queue a wheel turn at a pointer position (design units, origin top left) for the next frame.
+  void queueWheel(Vec2 inView, float notches);
   /// Drops whatever is queued (the frame loop is stopped).
   void clearQueue() { queue_.clear(); }
 
@@ -34,16 +39,19 @@ class EventDispatcher {
   /// Delivers one touch event at once (used by deliverQueued and by tests).
   void dispatchTouch(Node* root, TouchPhase phase, Vec2 inView);
   void dispatchKeyReleased(Node* root, int keyCode);
+  /// Asks the wheel listeners under `root`, top-most first, until one takes the turn; true when one did.
+  bool dispatchWheel(Node* root, const Wheel& wheel);
 
   /// The listeners that claimed the current touch are forgotten (scene change).
   void resetTouchState();
 
  private:
   struct Queued {
-    bool isKey = false;
+    enum class Kind { Touch, Key, Wheel } kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
     Vec2 inView;
     int keyCode = 0;
+    float notches = 0;
   };
 
   bool enabled_ = true;

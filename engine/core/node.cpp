@@ -6,6 +6,8 @@
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/touch.h"
+#include "engine/core/wheel.h"
 
 namespace eng {
 

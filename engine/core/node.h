@@ -24,6 +24,7 @@ namespace eng {
 class Action;
 class Renderer;
 struct TouchListener;
+struct WheelListener;
 
 class Node : public Ref {
  public:
@@ -140,6 +141,9 @@ class Node : public Ref {
   /// Adds a touch listener asked in scene-graph order (top-most first) while this node runs.
   void addTouchListener(std::shared_ptr<TouchListener> l) { touchListeners_.push_back(std::move(l)); }
   [[nodiscard]] const std::vector<std::shared_ptr<TouchListener>>& touchListeners() const { return touchListeners_; }
+  /// Adds a wheel listener asked in scene-graph order (top-most first) while this node runs.
+  void addWheelListener(std::shared_ptr<WheelListener> l) { wheelListeners_.push_back(std::move(l)); }
+  [[nodiscard]] const std::vector<std::shared_ptr<WheelListener>>& wheelListeners() const { return wheelListeners_; }
 
   // ---- Drawing ------------------------------------------------------------------------------------
   /// Draws this node's own pixels (not its children). toWorld maps node space to design space.
@@ -181,6 +185,7 @@ class Node : public Ref {
   bool running_ = false;
 
   std::vector<std::shared_ptr<TouchListener>> touchListeners_;
+  std::vector<std::shared_ptr<WheelListener>> wheelListeners_;
 };
 
 /// Allocates a T held by the autorelease pool until the end of the frame (engine-style factory).

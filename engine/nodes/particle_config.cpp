@@ -2,8 +2,12 @@
 
 #include <tinyxml2.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/core/asset_reader.h"
 #include "engine/core/log.h"
@@ -12,6 +16,30 @@ namespace eng {
 namespace {
 
 using tinyxml2::XMLElement;
+
+// A number as C's "%f" conversion reads one, which is what these files were first read with: white space
+// and a sign may lead, the digits may be decimal or hexadecimal ("0x"), inf and nan count, and whatever
+// follows the number is ignored.
+bool readFloat(const char* text, float& out) {
+  if (!text) return false;
+  const char* p = text;
+  const char* end = text + std::strlen(text);
+  while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  if (p == end || *p == '-' || *p == '+') return false;  // one sign only
+  float v = 0;
+  std::from_chars_result r{p, std::errc::invalid_argument};
+  if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) r = std::from_chars(p + 2, end, v, std::chars_format::hex);
+  if (r.ec == std::errc::invalid_argument) r = std::from_chars(p, end, v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    v = std::strtof(p, nullptr);  // rare: let the C library round to infinity or towards zero as before
+  } else if (r.ec != std::errc{}) {
+    return false;
+  }
+  out = negative ? -v : v;
+  return true;
+}
 
 // Collects the first problem; every reader below is a no-op once one was found.
 struct Reader {
@@ -36,7 +64,7 @@ struct Reader {
     const XMLElement* e = child(name);
     if (!e || !ok()) return false;
     float v = 0;
-    if (e->QueryFloatText(&v) != tinyxml2::XML_SUCCESS) {
+    if (!readFloat(e->GetText(), v)) {
       fail(strformat("<%s> must hold a number", name));
       return false;
     }
@@ -48,15 +76,13 @@ struct Reader {
   // An optional attribute; a present one that is not a number is an error.
   void attr(const XMLElement* e, const char* name, const char* attrName, float& out) {
     if (!ok()) return;
+    const char* text = e->Attribute(attrName);
+    if (!text) return;
     float v = 0;
-    switch (e->QueryFloatAttribute(attrName, &v)) {
-      case tinyxml2::XML_SUCCESS:
-        if (finite(v, name, attrName)) out = v;
-        break;
-      case tinyxml2::XML_NO_ATTRIBUTE:
-        break;
-      default:
-        fail(strformat("<%s> attribute %s must be a number", name, attrName));
+    if (!readFloat(text, v)) {
+      fail(strformat("<%s> attribute %s must be a number", name, attrName));
+    } else if (finite(v, name, attrName)) {
+      out = v;
     }
   }
 
@@ -159,12 +185,30 @@ std::optional<ParticleConfig> parseParticleConfig(std::string_view xml, std::str
 }
 
 std::optional<ParticleConfig> loadParticleConfig(const std::string& assetName, std::string* error) {
-  const std::optional<std::string> bytes = readAsset(assetName);
-  if (!bytes) {
-    if (error) *error = "no such asset";
-    return std::nullopt;
+  // What each file gave, for the asset reader it was read through. Every tube of a board has a burst from
+  // the same file, so without this a board build would read and parse it once per tube.
+  struct Loaded {
+    std::optional<ParticleConfig> config;
+    std::string error;
+  };
+  static std::unordered_map<std::string, Loaded> loaded;
+  static std::uint64_t loadedGeneration = 0;
+  if (loadedGeneration != assetReaderGeneration()) {
+    loaded.clear();
+    loadedGeneration = assetReaderGeneration();
   }
-  return parseParticleConfig(*bytes, error);
+  auto it = loaded.find(assetName);
+  if (it == loaded.end()) {
+    Loaded l;
+    if (const std::optional<std::string> bytes = readAsset(assetName)) {
+      l.config = parseParticleConfig(*bytes, &l.error);
+    } else {
+      l.error = "no such asset";
+    }
+    it = loaded.emplace(assetName, std::move(l)).first;
+  }
+  if (!it->second.config && error) *error = it->second.error;
+  return it->second.config;
 }
 
 }  // namespace eng

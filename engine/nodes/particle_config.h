@@ -46,6 +46,8 @@ struct ParticleConfig {
 [[nodiscard]] std::optional<ParticleConfig> parseParticleConfig(std::string_view xml, std::string* error);
 
 /// Reads the asset through eng::readAsset and parses it; a missing file is an error like a malformed one.
+/// Each name is read once per asset reader: later calls get a copy of that first result (or its error),
+/// until setAssetReader installs another reader.
 [[nodiscard]] std::optional<ParticleConfig> loadParticleConfig(const std::string& assetName, std::string* error);
 
 }  // namespace eng

@@ -73,6 +73,15 @@ ScrollView::ScrollView() {
   listener_->onTouchEnded = [this](Touch& t, Event&) { endTracking(t, false); };
   listener_->onTouchCancelled = [this](Touch& t, Event&) { endTracking(t, true); };
   addTouchListener(listener_);
+
+  wheel_ = std::make_shared<WheelListener>();
+  wheel_->onWheel = [this](const Wheel& w) {
+    if (!takesWheelAt(w.getLocation())) return false;
+    // Away from the user shows what is above: the content moves down.
+    scrollBy(-w.notches * kWheelStep);
+    return true;
+  };
+  addWheelListener(wheel_);
 }
 
 ScrollView* ScrollView::create() { return createAutoreleased<ScrollView>(); }
@@ -172,15 +181,16 @@ bool ScrollView::containsWorldPoint(Vec2 world) const {
   return nodeToWorldTransform().applyRect(clipRect()).containsPoint(world);
 }
 
+bool ScrollView::takesWheelAt(Vec2 world) const {
+  return isRunning() && touchEnabled_ && isScrollable() && isVisibleInTree() && containsWorldPoint(world);
+}
+
 ScrollView* ScrollView::scrollViewAt(Node* root, Vec2 world) {
   if (!root) return nullptr;
   ScrollView* found = nullptr;
   // Draw order: the last match is the top-most.
   root->visitInDrawOrder([&](Node* n) {
-    auto* v = dynamic_cast<ScrollView*>(n);
-    if (v && v->isRunning() && v->touchEnabled_ && v->isScrollable() && v->isVisibleInTree() &&
-        v->containsWorldPoint(world))
-      found = v;
+    if (auto* v = dynamic_cast<ScrollView*>(n); v && v->takesWheelAt(world)) found = v;
   });
   return found;
 }

@@ -21,6 +21,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/touch.h"
+#include "engine/core/wheel.h"
 
 namespace eng {
 
@@ -29,6 +30,8 @@ class ScrollView : public Node {
   enum class Direction { None, Vertical };
   /// Design units the finger must travel before the view takes the touch over.
   static constexpr float kTakeOverDistance = 8.f;
+  /// Design units one wheel notch scrolls.
+  static constexpr float kWheelStep = 48.f;
 
   ScrollView();
   /// A view (autoreleased): vertical, bounce on, touch on, scroll bar on; size (0, 0) until set.
@@ -98,7 +101,10 @@ class ScrollView : public Node {
   // ---- Hit testing -----------------------------------------------------------------------------------
   /// True when a world (design) point lies in the view's clip rectangle.
   [[nodiscard]] bool containsWorldPoint(Vec2 world) const;
-  /// The top-most running, visible, touch-enabled, scrollable view under a world point, for the wheel.
+  /// True when a wheel turn at a world point is this view's: running, visible, touch on, scrollable and
+  /// the point in its clip rectangle.
+  [[nodiscard]] bool takesWheelAt(Vec2 world) const;
+  /// The top-most view under `root` that takes the wheel at a world point (draw order), or null.
   [[nodiscard]] static ScrollView* scrollViewAt(Node* root, Vec2 world);
 
   [[nodiscard]] bool clipsChildren() const override { return true; }
@@ -129,6 +135,7 @@ class ScrollView : public Node {
   Node* bar_ = nullptr;    // child drawn over the content
   Size requestedInner_;
   std::shared_ptr<TouchListener> listener_;
+  std::shared_ptr<WheelListener> wheel_;
   Direction direction_ = Direction::Vertical;
   bool bounce_ = true;
   bool touchEnabled_ = true;

@@ -1,8 +1,10 @@
 #pragma once
 // Device is the phone-side hardware the game touches: the vibration motor, a folder it may write to
 // and the system's URL opener. The backend that creates a Device owns it and installs a non-owning
-// pointer in eng::services(). RecordingDevice is the stand-in for tests and the desktop build: it
-// does nothing but remember the calls, and owns its records.
+// pointer in eng::services(). RecordingDevice is what every platform installs for the game: it
+// remembers the calls (tests and the state dump read them) and passes each on to a real device when it
+// has one (the desktop's haptics and URL opener); without one it does nothing else. It owns its records,
+// not the real device, which must outlive it.
 #include <string>
 #include <vector>
 
@@ -26,10 +28,18 @@ class RecordingDevice final : public Device {
   explicit RecordingDevice(std::string writablePath) : writablePath_(std::move(writablePath)) {
     if (writablePath_.empty() || writablePath_.back() != '/') writablePath_ += '/';
   }
+  /// Records every call and passes it on to `output`, whose writable folder it answers.
+  explicit RecordingDevice(Device& output) : writablePath_(output.writablePath()), output_(&output) {}
 
-  void vibrate(float seconds) override { vibrations_.push_back(seconds); }
+  void vibrate(float seconds) override {
+    vibrations_.push_back(seconds);
+    if (output_) output_->vibrate(seconds);
+  }
   [[nodiscard]] std::string writablePath() const override { return writablePath_; }
-  void openUrl(std::string url) override { urls_.push_back(std::move(url)); }
+  void openUrl(std::string url) override {
+    urls_.push_back(url);
+    if (output_) output_->openUrl(std::move(url));
+  }
 
   /// How many times vibrate() was called.
   [[nodiscard]] std::size_t vibrationCount() const { return vibrations_.size(); }
@@ -40,6 +50,7 @@ class RecordingDevice final : public Device {
 
  private:
   std::string writablePath_;
+  Device* output_ = nullptr;
   std::vector<float> vibrations_;
   std::vector<std::string> urls_;
 };

@@ -1,7 +1,9 @@
 #pragma once
-// RecordingAudio is the AudioEngine of tests and of the headless backend: it makes no sound and
-// remembers every call, so a test or the state dump can tell what the game asked to hear. It owns its
-// records; they grow for the life of the object (clearEffects() drops them).
+// RecordingAudio is the AudioEngine every platform installs for the game: it remembers every call, so a
+// test or the state dump can tell what the game asked to hear, and passes each call on to an output when
+// it has one (the desktop's mixer); without one it makes no sound (headless runs, tests). It owns its
+// records; they grow for the life of the object (clearEffects() drops them). It does not own the output,
+// which must outlive it.
 #include <string>
 #include <vector>
 
@@ -11,6 +13,11 @@ namespace eng {
 
 class RecordingAudio final : public AudioEngine {
  public:
+  /// Silent: nothing but the records.
+  RecordingAudio() = default;
+  /// Records every call and plays it through `output`; effect ids are the output's.
+  explicit RecordingAudio(AudioEngine& output) : output_(&output) {}
+
   /// One playEffect call as it arrived, with the effects volume in force at that moment.
   struct Effect {
     int id;               ///< The id playEffect returned.
@@ -30,8 +37,8 @@ class RecordingAudio final : public AudioEngine {
   void stopEffect(int id) override;
   void setEffectsVolume(float volume) override;
   [[nodiscard]] float effectsVolume() const override { return effectsVolume_; }
-  void pauseAll() override { paused_ = true; }
-  void resumeAll() override { paused_ = false; }
+  void pauseAll() override;
+  void resumeAll() override;
 
   /// The music track playing now, empty when none (stopped or never started).
   [[nodiscard]] const std::string& musicPath() const { return musicPath_; }
@@ -45,8 +52,11 @@ class RecordingAudio final : public AudioEngine {
   [[nodiscard]] bool paused() const { return paused_; }
   /// Drops the effect and stop records; volumes, music and the id counter are kept.
   void clearEffects();
+  /// The engine calls are passed on to; null when silent.
+  [[nodiscard]] AudioEngine* output() const { return output_; }
 
  private:
+  AudioEngine* output_ = nullptr;
   std::string musicPath_;
   bool musicLoop_ = false;
   float musicVolume_ = 1.0f;

@@ -144,3 +144,84 @@ TEST_F(Events, TouchesReachTopMostFirstIncludingGlobalZOrder) {
   tap({1, 1});
   EXPECT_EQ(log, (std::vector<std::string>{"a.began", "b.began"}));
 }
+
+namespace {
+// A wheel listener that logs its turns (as "name:notches@x,y" in drawing coordinates) and takes them or not.
+std::shared_ptr<WheelListener> wheelLogger(std::vector<std::string>& log, std::string name, bool take) {
+  auto l = std::make_shared<WheelListener>();
+  l->onWheel = [&log, name, take](const Wheel& w) {
+    const Vec2 at = w.getLocation();
+    log.push_back(name + ":" + std::to_string(static_cast<int>(w.notches)) + "@" +
+                  std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+    return take;
+  };
+  return l;
+}
+}  // namespace
+
+TEST_F(Events, AWheelTurnIsDeliveredInTheNextFramesInputPhaseAtThePointer) {
+  std::vector<std::string> log;
+  Layer* l = Layer::create();
+  scene->addChild(l);
+  l->addWheelListener(wheelLogger(log, "grid", true));
+  // View coordinates have the origin at the top left; listeners read drawing coordinates.
+  director()->getEventDispatcher().queueWheel({100, 24}, 2);
+  EXPECT_TRUE(log.empty()) << "queued, not delivered at once";
+  frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"grid:2@100,1000"}));
+  frames(1);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(Events, AWheelTurnGoesTopMostFirstUntilOneTakesIt) {
+  struct Case {
+    const char* name;
+    float belowGlobalZ;  // set: the layer added first draws on top, so it is asked first
+    bool topTakes;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"the top one takes it", 0.f, true, {"above:-1@5,5"}},
+      {"declined: the one below is asked", 0.f, false, {"above:-1@5,5", "below:-1@5,5"}},
+      {"global z-order decides the top", 3.f, false, {"below:-1@5,5", "above:-1@5,5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    Layer* below = Layer::create();
+    Layer* above = Layer::create();
+    scene->addChild(below);
+    scene->addChild(above);  // drawn later: asked first
+    below->setGlobalZOrder(c.belowGlobalZ);
+    const bool belowOnTop = c.belowGlobalZ != 0.f;
+    below->addWheelListener(wheelLogger(log, "below", belowOnTop ? c.topTakes : true));
+    above->addWheelListener(wheelLogger(log, "above", belowOnTop ? true : c.topTakes));
+    director()->getEventDispatcher().queueWheel(director()->convertToUI({5, 5}), -1);
+    frames(1);
+    EXPECT_EQ(log, c.want);
+    scene->removeAllChildren();
+  }
+}
+
+TEST_F(Events, AWheelTurnSkipsSwitchedOffAndLeftListenersAndIgnoresTheTouchSwitch) {
+  std::vector<std::string> log;
+  Layer* gone = Layer::create();
+  Layer* off = Layer::create();
+  Layer* on = Layer::create();
+  scene->addChild(on);
+  scene->addChild(off);
+  scene->addChild(gone);
+  gone->addWheelListener(wheelLogger(log, "gone", true));
+  auto offListener = wheelLogger(log, "off", true);
+  offListener->enabled = false;
+  off->addWheelListener(offListener);
+  on->addWheelListener(wheelLogger(log, "on", true));
+  RefPtr<Layer> keep(gone);
+  gone->removeFromParent();
+  // The switch is the screens' lock on touches and keys; the wheel only ever scrolled, and still does.
+  director()->getEventDispatcher().setEnabled(false);
+  director()->getEventDispatcher().queueWheel(director()->convertToUI({5, 5}), 1);
+  frames(1);
+  director()->getEventDispatcher().setEnabled(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"on:1@5,5"}));
+}

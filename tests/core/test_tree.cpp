@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "engine/backend/null/null_graphics.h"
 #include "engine/core/renderer.h"
 
 using namespace eng;
@@ -29,26 +30,6 @@ class Tracer : public Node {
  private:
   std::vector<std::string>& log_;
   std::string name_;
-};
-
-// Draws nothing; counts fills so the draw traversal can be checked through node draw() calls.
-class NullRenderer : public Renderer {
- public:
-  void beginFrame() override {}
-  void drawTexture(const Texture&, const Affine&, Size, Color4B, BlendMode) override {}
-  void fillRect(const Affine&, Size, Color4B) override { ++fills; }
-  void pushClip(const Rect&) override {}
-  void popClip() override {}
-  void endFrame() override {}
-  int fills = 0;
-};
-
-class NullGraphics : public GraphicsDevice {
- public:
-  RefPtr<Texture> loadTexture(const std::string&) override { return make<Texture>(0, 0, false); }
-  RefPtr<Texture> renderText(const std::string&, const TextStyle&) override { return make<Texture>(0, 0, false); }
-  Renderer* renderer() override { return &r; }
-  NullRenderer r;
 };
 }  // namespace
 

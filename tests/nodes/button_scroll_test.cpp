@@ -223,6 +223,37 @@ TEST_F(ScrollTest, WheelScrollsWithinTheEnds) {
   EXPECT_EQ(y(), kTop);
 }
 
+TEST_F(ScrollTest, TheWheelScrollsTheTopMostViewThatCanScrollUnderThePointer) {
+  // A second view over the first's right half; its content fits until it is made taller.
+  auto* over = eng::ScrollView::create();
+  over->setContentSize({200, 600});
+  over->setInnerContainerSize({200, 300});
+  over->setPosition(300, 200);
+  scene->addChild(over);
+  frames();
+  auto wheel = [](Vec2 gl, float notches) {
+    eng::Director::getInstance()->getEventDispatcher().queueWheel({gl.x, kWinH - gl.y}, notches);
+    frames();
+  };
+  // Towards the user (negative notches) shows what is below: the content moves up, 48 units a notch.
+  wheel({200, 500}, -2);
+  EXPECT_EQ(y(), kTop + 2 * eng::ScrollView::kWheelStep);
+  wheel({200, 500}, 1);
+  EXPECT_EQ(y(), kTop + eng::ScrollView::kWheelStep);
+  wheel({50, 500}, -1);  // outside every view
+  EXPECT_EQ(y(), kTop + eng::ScrollView::kWheelStep);
+  wheel({400, 500}, -1);  // the view on top cannot scroll: the one below takes it
+  EXPECT_EQ(y(), kTop + 2 * eng::ScrollView::kWheelStep);
+  over->setInnerContainerSize({200, 2000});
+  const float overAtTop = over->getInnerContainerPosition().y;
+  wheel({400, 500}, -1);  // now it can, and keeps the turn from the one below
+  EXPECT_EQ(over->getInnerContainerPosition().y, overAtTop + eng::ScrollView::kWheelStep);
+  EXPECT_EQ(y(), kTop + 2 * eng::ScrollView::kWheelStep);
+  view->setTouchEnabled(false);  // a view that takes no touch takes no wheel either
+  wheel({200, 500}, -1);
+  EXPECT_EQ(y(), kTop + 2 * eng::ScrollView::kWheelStep);
+}
+
 TEST_F(ScrollTest, ButtonRemovedMidDragStillLetsTheViewSpringBack) {
   touch(Phase::Began, {300, 750});
   touch(Phase::Moved, {300, 700});

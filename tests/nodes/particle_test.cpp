@@ -74,6 +74,29 @@ TEST(ParticleConfigTest, MissingOptionalFieldsTakeDefaults) {
   EXPECT_EQ(c->blend, eng::BlendMode::Alpha);
 }
 
+TEST(ParticleConfigTest, ReadsNumbersInEverySpellingTheFilesWereReadWith) {
+  // Element text and attributes alike: leading blanks, either sign, exponents, hexadecimal, and a unit or
+  // anything else after the number is ignored.
+  struct Case {
+    const char* text;
+    float value;
+  };
+  const Case cases[] = {{"0.5", 0.5f},  {" 0.5", 0.5f},   {"\n\t3", 3},   {"+2", 2},        {"-3.25", -3.25f},
+                        {"1e2", 100},   {"2.5E-1", 0.25f}, {"0x1p3", 8},    {"-0x1.8p1", -3}, {"2.5 s", 2.5f},
+                        {"7.", 7},      {".5", 0.5f},      {"1e-50", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    const auto config = eng::parseParticleConfig(
+        std::string("<particles><texture>t.png</texture><maxParticles>10</maxParticles><duration>") + c.text +
+            "</duration><speed value=\"" + c.text + "\"/></particles>",
+        &error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_FLOAT_EQ(config->duration, c.value);
+    EXPECT_FLOAT_EQ(config->speed.value, c.value);
+  }
+}
+
 TEST(ParticleConfigTest, RejectsMalformedFiles) {
   const std::string head = "<particles><texture>t.png</texture><maxParticles>10</maxParticles>";
   struct Case {
@@ -91,6 +114,10 @@ TEST(ParticleConfigTest, RejectsMalformedFiles) {
       {"maxParticles not a number", "<particles><texture>t.png</texture><maxParticles>many</maxParticles></particles>"},
       {"negative maxParticles", "<particles><texture>t.png</texture><maxParticles>-3</maxParticles></particles>"},
       {"attribute not a number", head + "<speed value=\"fast\"/></particles>"},
+      {"empty attribute", head + "<speed value=\"\"/></particles>"},
+      {"two signs", head + "<duration>--1</duration></particles>"},
+      {"sign without a number", head + "<duration>+</duration></particles>"},
+      {"too large for a float", head + "<duration>1e50</duration></particles>"},
       {"range without value", head + "<speed variance=\"3\"/></particles>"},
       {"not finite", head + "<duration>nan</duration></particles>"},
       {"negative life", head + "<life value=\"-1\"/></particles>"},
@@ -179,6 +206,23 @@ TEST_F(ParticleTest, TwoSystemsFromOneFileMoveAlike) {
     EXPECT_EQ(a->particles()[i].pos, b->particles()[i].pos);
     EXPECT_EQ(a->particles()[i].size, b->particles()[i].size);
   }
+}
+
+TEST_F(ParticleTest, AnotherAssetReaderIsAskedAgain) {
+  // Descriptions are kept per asset reader: one that serves other files under the same names (another
+  // asset folder, a test's own) must not get the old reader's description.
+  auto* first = eng::ParticleSystem::create("spark.plist");
+  std::string other = kSpark;
+  other.replace(other.find("<maxParticles>60"), 16, "<maxParticles>7");
+  eng::setAssetReader([&other](const std::string& name) -> std::optional<std::string> {
+    if (name == "spark.plist") return other;
+    return std::nullopt;
+  });
+  auto* second = eng::ParticleSystem::create("spark.plist");
+  EXPECT_EQ(first->config().maxParticles, 60);
+  EXPECT_EQ(second->config().maxParticles, 7);
+  eng::setAssetReader([](const std::string&) -> std::optional<std::string> { return std::nullopt; });
+  EXPECT_FALSE(eng::ParticleSystem::create("spark.plist")->hasConfig()) << "the file is gone with its reader";
 }
 
 TEST_F(ParticleTest, MissingOrBrokenFileGivesAnInertSystemAndOneLogLine) {

@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "engine/backend/sdl/sdl_input.h"
-#include "engine/backend/sdl/sdl_loop.h"
 #include "engine/backend/sdl/sdl_window_view.h"
 #include "engine/core/layer.h"
 #include "engine/core/scene.h"
 #include "engine/core/screenshot.h"
 #include "engine/nodes/scroll_view.h"
 #include "engine/nodes/sprite.h"
+#include "engine/platform/platform_input.h"
 #include "sdl_fixture.h"
 
 using namespace eng;
@@ -104,7 +104,8 @@ class WindowTest : public sdltest::EngineTest {
   sdltest::TempDir tmp_;
   SdlWindowView* view_ = nullptr;
   RecordingLayer* layer_ = nullptr;
-  SdlInput input_;
+  PlatformInput sink_;
+  SdlInput input_{sink_};
 };
 
 void expectSeen(const std::vector<Seen>& seen, const std::vector<Seen>& want) {
@@ -169,7 +170,7 @@ TEST_F(WindowTest, EscapeAndBackspaceAreTheBackKey) {
 TEST_F(WindowTest, AnOverlayThatTakesABeganKeepsTheWholeTouch) {
   std::vector<Phase> overlaySaw;
   bool take = true;
-  input_.overlayTouch = [&](Phase p, Vec2) {
+  sink_.overlayTouch = [&](Phase p, Vec2) {
     overlaySaw.push_back(p);
     return take;
   };
@@ -188,7 +189,7 @@ TEST_F(WindowTest, AnOverlayThatTakesABeganKeepsTheWholeTouch) {
   EXPECT_EQ(layer_->seen.size(), 2u);
   EXPECT_EQ(overlaySaw, (std::vector<Phase>{Phase::Began}));
 
-  input_.overlayKey = [](int) { return true; };
+  sink_.overlayKey = [](int) { return true; };
   keyUp(SDLK_ESCAPE);
   frame();
   EXPECT_TRUE(layer_->keys.empty());
@@ -196,8 +197,10 @@ TEST_F(WindowTest, AnOverlayThatTakesABeganKeepsTheWholeTouch) {
 
 TEST_F(WindowTest, BackgroundAndForegroundAreReportedOncePerChange) {
   int bg = 0, fg = 0;
-  input_.onEnterBackground = [&] { ++bg; };
-  input_.onEnterForeground = [&] { ++fg; };
+  sink_.observer = [&](const InputEvent& e) {
+    bg += e.kind == InputEvent::Kind::Background;
+    fg += e.kind == InputEvent::Kind::Foreground;
+  };
   windowEvent(SDL_WINDOWEVENT_MINIMIZED);
   windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   input_.pump();
@@ -248,31 +251,12 @@ TEST_F(WindowTest, TheWheelScrollsTheScrollViewUnderThePointer) {
   e.wheel.mouseX = 200;
   e.wheel.mouseY = 300;
   push(e);
-  input_.pump();
-  EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * input_.wheelStep);
+  frame();
+  EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * ScrollView::kWheelStep);
   e.wheel.mouseX = 500;  // outside the view
   push(e);
-  input_.pump();
-  EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * input_.wheelStep);
-}
-
-TEST_F(WindowTest, TheLoopStepsInFixedStepsUntilAskedToStop) {
-  std::vector<double> stepTimes;
-  SdlLoopOptions o;
-  o.beforeStep = [&](double t) { stepTimes.push_back(t); };
-  int frames = 0;
-  o.keepRunning = [&] { return ++frames <= 6; };
-  const long shown = runSdlLoop(*view_, input_, o);
-  EXPECT_EQ(shown, 6);
-  Director* d = Director::getInstance();
-  ASSERT_EQ(stepTimes.size(), d->frames());
-  for (std::size_t i = 0; i < stepTimes.size(); ++i) EXPECT_NEAR(stepTimes[i], i / 60.0, 1e-9);
-  EXPECT_TRUE(d->isDrawEnabled());  // restored after the steps
-
-  SDL_Event q{};
-  q.type = SDL_QUIT;
-  push(q);
-  EXPECT_EQ(runSdlLoop(*view_, input_), 0);
+  frame();
+  EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * ScrollView::kWheelStep);
 }
 
 TEST(WindowFactory, MakesTheDirectorsViewGraphicsAndScreenshots) {

@@ -5,23 +5,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "engine/core/asset_reader.h"
+#include "engine/backend/headless/offscreen_graphics.h"
+#include "engine/backend/null/null_graphics.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/renderer.h"
 #include "engine/core/screenshot.h"
 #include "engine/core/view.h"
-#include "engine/services/asset_locator.h"
-#include "engine/services/device.h"
-#include "engine/services/host_bridge.h"
-#include "engine/services/key_value_store.h"
-#include "engine/services/sqlite_store.h"
+#include "engine/platform/platform_services.h"
 #include "engine/services/random.h"
-#include "engine/services/recording_audio.h"
-#include "engine/services/services.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -32,25 +25,19 @@ std::string makeTempDir() {
   if (!mkdtemp(tmpl.data())) return fs::temp_directory_path().string();
   return tmpl;
 }
-
 }  // namespace
 
 struct HeadlessPlatform::Impl {
   HeadlessOptions options;
-  std::string tempDir;  // removed at the end when we made it
-  std::string storePath;
   std::vector<std::string> log;
   LogSink previousSink;
-  AssetLocator assets;
-  bool assetsFound = false;
-  RecordingAudio audio;
-  std::unique_ptr<KeyValueStore> store;
-  std::string storeError;
-  std::unique_ptr<RecordingDevice> device;
-  HostBridge host;
+  std::string tempDir;  // removed at the end when we made it
+  std::string storePath;
+  PlatformServices services;
   std::unique_ptr<GraphicsDevice> graphics;
+  bool drawable = false;  // graphics can make screenshots
 
-  explicit Impl(HeadlessOptions o) : options(std::move(o)), assets(options.assetsDir) {}
+  explicit Impl(HeadlessOptions o) : options(std::move(o)), services(options.assetsDir, options.assetMarker) {}
 };
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
@@ -62,28 +49,18 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : impl_(std::make_un
   });
   if (m.options.storePath.empty() || m.options.writableDir.empty()) m.tempDir = makeTempDir();
   m.storePath = m.options.storePath.empty() ? m.tempDir + "/store.sqlite" : m.options.storePath;
-  const std::string writable = m.options.writableDir.empty() ? m.tempDir : m.options.writableDir;
-  StoreOpening opened = openSqliteStore(m.storePath);
-  m.store = std::move(opened.store);
-  m.storeError = std::move(opened.error);
-  m.device = std::make_unique<RecordingDevice>(writable);
-  m.assetsFound = m.assets.findRoot("MONTSERRAT-SEMIBOLD.TTF").has_value();
+  PlatformServices::Outputs outputs;
+  outputs.writableDir = m.options.writableDir.empty() ? m.tempDir : m.options.writableDir;
+  // A refused store path is reported by start(); nothing is installed then.
+  (void)m.services.install(m.storePath, outputs);
   if (m.options.seed) random().seed(*m.options.seed);
-
-  Services& s = services();
-  s.setAudio(&m.audio);
-  s.setStore(m.store.get());
-  s.setDevice(m.device.get());
-  s.setHost(&m.host);
-  s.setAssets(&m.assets);
-
-  setAssetReader([this](const std::string& name) { return readFileBytes(impl_->assets.path(name)); });
-  Application::setUrlOpener([this](const std::string& url) { impl_->device->openUrl(url); });
 
   const Size frame = m.options.windowSize;
   View::setFactory([frame](const std::string&) { return std::make_unique<View>(frame); });
 
-  m.graphics = makeOffscreenGraphics(frame, m.assets);
+  if (!m.options.nullGraphics) m.graphics = makeOffscreenGraphics(frame, m.services.assets());
+  m.drawable = m.graphics != nullptr;
+  if (!m.graphics) m.graphics = std::make_unique<NullGraphics>();
   Director* d = Director::getInstance();
   d->setGraphics(m.graphics.get());
   d->setDrawEnabled(m.options.drawFrames);
@@ -93,12 +70,9 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : impl_(std::make_un
 HeadlessPlatform::~HeadlessPlatform() {
   Director::reset();
   setScreenshotter(nullptr);
-  setAssetReader(nullptr);
-  Application::setUrlOpener(nullptr);
   View::setFactory(nullptr);
-  services().clear();
+  impl_->services.uninstall();
   impl_->graphics.reset();
-  impl_->store.reset();
   setLogSink(std::move(impl_->previousSink));
   if (!impl_->tempDir.empty()) {
     std::error_code ec;
@@ -106,14 +80,21 @@ HeadlessPlatform::~HeadlessPlatform() {
   }
 }
 
-bool HeadlessPlatform::assetsFound() const { return impl_->assetsFound; }
-std::vector<std::string> HeadlessPlatform::searchedFolders() const { return impl_->assets.searched(); }
+bool HeadlessPlatform::assetsFound() const { return impl_->services.assetsFound(); }
+std::vector<std::string> HeadlessPlatform::searchedFolders() const { return impl_->services.searchedFolders(); }
 
-bool HeadlessPlatform::launch(Application& app) {
-  if (!impl_->store) return false;  // a refused store: the game must not run without its save file
-  app_ = &app;
-  app.initContextAttributes();
-  return app.didFinishLaunching();
+bool HeadlessPlatform::start(std::string* error) {
+  if (!storeRefused()) return true;
+  if (error) *error = impl_->services.storeRefusal();
+  return false;
+}
+
+bool HeadlessPlatform::storeRefused() const { return !impl_->services.storeRefusal().empty(); }
+
+bool HeadlessPlatform::runFrame(const StepHook& beforeStep) {
+  if (beforeStep && !beforeStep(time())) return false;
+  step();
+  return true;
 }
 
 void HeadlessPlatform::step() { Director::getInstance()->mainLoop(kFrame); }
@@ -127,25 +108,6 @@ void HeadlessPlatform::advance(double seconds) {
 void HeadlessPlatform::advanceTo(double t) {
   while (Director::getInstance()->time() + 1e-9 < t) step();
 }
-
-double HeadlessPlatform::time() const { return Director::getInstance()->time(); }
-
-Vec2 HeadlessPlatform::designToWindow(Vec2 design) const {
-  View* v = Director::getInstance()->getOpenGLView();
-  return v ? v->designToWindow(design) : design;
-}
-
-void HeadlessPlatform::queueTouch(EventDispatcher::TouchPhase phase, Vec2 windowPx) {
-  Director* d = Director::getInstance();
-  View* v = d->getOpenGLView();
-  const Vec2 inView = v ? v->windowToView(windowPx) : windowPx;
-  if (overlayTouch && overlayTouch(phase, d->convertToGL(inView))) return;
-  d->getEventDispatcher().queueTouch(phase, inView);
-}
-
-void HeadlessPlatform::press(Vec2 p) { queueTouch(EventDispatcher::TouchPhase::Began, p); }
-void HeadlessPlatform::move(Vec2 p) { queueTouch(EventDispatcher::TouchPhase::Moved, p); }
-void HeadlessPlatform::release(Vec2 p) { queueTouch(EventDispatcher::TouchPhase::Ended, p); }
 
 void HeadlessPlatform::tap(Vec2 p) {
   press(p);
@@ -163,28 +125,17 @@ void HeadlessPlatform::drag(Vec2 from, Vec2 to, double seconds) {
   release(to);
 }
 
-void HeadlessPlatform::keyRelease(int keyCode) { Director::getInstance()->getEventDispatcher().queueKeyReleased(keyCode); }
-
-void HeadlessPlatform::enterBackground() {
-  if (app_) app_->didEnterBackground();
-}
-
-void HeadlessPlatform::enterForeground() {
-  if (app_) app_->willEnterForeground();
-}
-
-RecordingAudio& HeadlessPlatform::audio() { return impl_->audio; }
-RecordingDevice& HeadlessPlatform::device() { return *impl_->device; }
-HostBridge& HeadlessPlatform::host() { return impl_->host; }
-KeyValueStore& HeadlessPlatform::store() { return *impl_->store; }
-AssetLocator& HeadlessPlatform::assets() { return impl_->assets; }
+RecordingAudio& HeadlessPlatform::audio() { return impl_->services.audio(); }
+RecordingDevice& HeadlessPlatform::device() { return impl_->services.device(); }
+HostBridge& HeadlessPlatform::host() { return impl_->services.host(); }
+KeyValueStore& HeadlessPlatform::store() { return impl_->services.store(); }
+AssetLocator& HeadlessPlatform::assets() { return impl_->services.assets(); }
 GraphicsDevice& HeadlessPlatform::graphics() { return *impl_->graphics; }
 const std::string& HeadlessPlatform::storePath() const { return impl_->storePath; }
-const std::string& HeadlessPlatform::storeError() const { return impl_->storeError; }
 const std::vector<std::string>& HeadlessPlatform::logLines() const { return impl_->log; }
 
 bool HeadlessPlatform::screenshot(const std::string& path) {
-  if (!impl_->graphics) return false;
+  if (!impl_->drawable) return false;
   Director::getInstance()->drawScene();
   return saveOffscreenPng(*impl_->graphics, path);
 }

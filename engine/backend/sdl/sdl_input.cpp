@@ -3,9 +3,8 @@
 #include "engine/backend/sdl/sdl_window_view.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
-#include "engine/core/scene.h"
 #include "engine/core/view.h"
-#include "engine/nodes/scroll_view.h"
+#include "engine/platform/platform_input.h"
 
 namespace eng {
 
@@ -25,25 +24,25 @@ void SdlInput::handle(const SDL_Event& e) {
       mousePx_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
       if (mouseDown_ || fingerDown_) break;
       mouseDown_ = true;
-      touch(TouchPhase::Began, mousePx_);
+      sink_.touch(TouchPhase::Began, mousePx_);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       mousePx_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-      if (mouseDown_) touch(TouchPhase::Moved, mousePx_);
+      if (mouseDown_) sink_.touch(TouchPhase::Moved, mousePx_);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
       mousePx_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
       if (!mouseDown_) break;
       mouseDown_ = false;
-      touch(TouchPhase::Ended, mousePx_);
+      sink_.touch(TouchPhase::Ended, mousePx_);
       break;
     case SDL_MOUSEWHEEL: {
       float y = e.wheel.preciseY != 0.f ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
       mousePx_ = {static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)};
-      if (y != 0.f) wheel(y);
+      if (y != 0.f) sink_.wheel(mousePx_, y);
       break;
     }
 
@@ -59,10 +58,10 @@ void SdlInput::handle(const SDL_Event& e) {
         if (mouseDown_ || fingerDown_) break;
         fingerDown_ = true;
         finger_ = e.tfinger.fingerId;
-        touch(TouchPhase::Began, px);
+        sink_.touch(TouchPhase::Began, px);
       } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
         if (e.type == SDL_FINGERUP) fingerDown_ = false;
-        touch(e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, px);
+        sink_.touch(e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, px);
       }
       break;
     }
@@ -78,7 +77,7 @@ void SdlInput::handle(const SDL_Event& e) {
       break;
     case SDL_KEYUP:
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
-        key(kKeyBack);
+        sink_.keyRelease(kKeyBack);
       break;
 
     case SDL_WINDOWEVENT:
@@ -101,43 +100,13 @@ void SdlInput::handle(const SDL_Event& e) {
   }
 }
 
-void SdlInput::touch(TouchPhase phase, Vec2 windowPx) {
-  Director* d = Director::getInstance();
-  const View* v = d->getOpenGLView();
-  if (!v) return;
-  const Vec2 inView = v->windowToView(windowPx);
-  if (phase == TouchPhase::Began) overlayOwnsTouch_ = overlayTouch && overlayTouch(phase, inView);
-  else if (overlayOwnsTouch_ && overlayTouch) overlayTouch(phase, inView);
-  if (overlayOwnsTouch_) return;
-  // The dispatcher's switch is read when the queue is delivered, so input is queued regardless here.
-  d->getEventDispatcher().queueTouch(phase, inView);
-}
-
-void SdlInput::key(int code) {
-  if (overlayKey && overlayKey(code)) return;
-  Director::getInstance()->getEventDispatcher().queueKeyReleased(code);
-}
-
-void SdlInput::wheel(float notches) {
-  Director* d = Director::getInstance();
-  const View* v = d->getOpenGLView();
-  if (!v) return;
-  const Vec2 inView = v->windowToView(mousePx_);
-  if (onWheel) {
-    onWheel(inView, notches);
-    return;
-  }
-  Scene* s = d->getRunningScene();
-  if (!s) return;
-  // Wheel away from the user shows what is above: the content moves down.
-  if (ScrollView* sv = ScrollView::scrollViewAt(s, d->convertToGL(inView))) sv->scrollBy(-notches * wheelStep);
-}
-
 void SdlInput::setBackground(bool on) {
   if (on == background_) return;
   background_ = on;
-  if (on && onEnterBackground) onEnterBackground();
-  if (!on && onEnterForeground) onEnterForeground();
+  if (on)
+    sink_.enterBackground();
+  else
+    sink_.enterForeground();
 }
 
 }  // namespace eng

@@ -90,6 +90,7 @@ SdlWindowView::~SdlWindowView() {
     if (Director::getInstance()->graphics() == graphics_.get()) Director::getInstance()->setGraphics(nullptr);
     setScreenshotter({});
   }
+  stats_.release();
   graphics_.reset();
   SDL_DestroyWindow(window_);
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -100,6 +101,8 @@ void SdlWindowView::syncFrameSize() {
   SDL_GetWindowSize(window_, &w, &h);
   setFrameSize({static_cast<float>(w), static_cast<float>(h)});
 }
+
+bool SdlWindowView::isMinimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 bool SdlWindowView::isFullscreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;

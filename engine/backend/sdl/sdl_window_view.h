@@ -3,13 +3,15 @@
 // renderer, accelerated where the machine has one and software otherwise. The frame size follows the
 // window, so the view's exact-fit mapping holds at any size.
 //
-// Ownership: the view owns the window and its SdlGraphics (which owns the renderer). The director owns
+// Ownership: the view owns the window, its SdlGraphics (which owns the renderer) and the statistics
+// display drawn with that renderer (released before the renderer goes). The director owns
 // the view once it is handed over; while a view is the director's graphics source it must outlive every
 // frame drawn with it.
 #include <memory>
 #include <string>
 
 #include "engine/backend/sdl/sdl_graphics.h"
+#include "engine/backend/sdl/sdl_stats.h"
 #include "engine/core/view.h"
 
 namespace eng {
@@ -36,6 +38,10 @@ class SdlWindowView final : public View {
 
   [[nodiscard]] SDL_Window* window() const { return window_; }
   [[nodiscard]] SdlGraphics& graphics() { return *graphics_; }
+  /// The statistics display (F3) drawn over this window's frames.
+  [[nodiscard]] SdlStats& stats() { return stats_; }
+  /// True while the window is minimised (nothing is worth drawing).
+  [[nodiscard]] bool isMinimised() const;
   /// Switches between a window and desktop fullscreen (F11).
   void toggleFullscreen();
   [[nodiscard]] bool isFullscreen() const;
@@ -49,6 +55,7 @@ class SdlWindowView final : public View {
 
   SDL_Window* window_;
   std::unique_ptr<SdlGraphics> graphics_;
+  SdlStats stats_;
   bool ownsVideo_;
 };
 

@@ -1,6 +1,6 @@
 #include <SDL2/SDL.h>
 
-#include "engine/backend/headless/headless_platform.h"
+#include "engine/backend/headless/offscreen_graphics.h"
 #include "engine/backend/sdl/sdl_graphics.h"
 #include "engine/core/log.h"
 #include "engine/services/asset_locator.h"

@@ -1,0 +1,97 @@
+#pragma once
+// The desktop platform over SDL2: a window (resizable, F11 fullscreen) drawn by the SDL renderer, sound
+// through SDL_mixer, vibration through SDL haptics, mouse, touch and keyboard through SdlInput, a message
+// box for questions, and the frame as a step function. One frame: pump the window's events, count the
+// real time since the last frame into fixed 1/60 s logic steps (StepClock: at most five a frame, a stall
+// dropped rather than caught up), run the steps that are due without drawing, then draw the latest state
+// once (the F3 statistics over it; nothing while minimised) and present. Pacing to the frame rate is
+// waitForNextFrame's, outside the frame, so a browser's frame callback can drive the same frame.
+//
+// Going to the background pauses the mixer after the application has stopped, and resumes it before the
+// application starts again: the desktop goes quiet, as a phone does.
+//
+// Ownership: owns the services (see PlatformServices), the mixer, the haptics and the input; the window
+// view belongs to the director once start() hands it over, and goes when the director is reset.
+#include <memory>
+#include <string>
+
+#include "engine/backend/null/null_graphics.h"
+#include "engine/backend/sdl/sdl_input.h"
+#include "engine/backend/sdl/sdl_window_view.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/platform_services.h"
+#include "engine/platform/step_clock.h"
+
+namespace eng {
+
+class SdlAudio;
+class SdlDevice;
+
+struct SdlPlatformOptions {
+  /// The window: title, size, fullscreen, renderer choice. Its files are found through the assets.
+  SdlWindowOptions window;
+  std::string storePath;    ///< empty: the user's data folder (defaultStorePath())
+  std::string assetsDir;    ///< empty: the usual search order
+  std::string assetMarker = "MONTSERRAT-SEMIBOLD.TTF";  ///< a file the assets folder holds
+  std::string writableDir;  ///< empty: SDL's preference folder for the app
+  double framesPerSecond = 60;                 ///< what waitForNextFrame paces to
+  int maxStepsPerFrame = StepClock::kMaxSteps;  ///< logic steps one frame may run
+};
+
+class SdlPlatform final : public Platform {
+ public:
+  /// Finds the assets; nothing is opened before start().
+  explicit SdlPlatform(SdlPlatformOptions options = {});
+  ~SdlPlatform() override;
+
+  // ---- Platform ------------------------------------------------------------------------------------
+  [[nodiscard]] bool assetsFound() const override { return services_.assetsFound(); }
+  [[nodiscard]] std::vector<std::string> searchedFolders() const override { return services_.searchedFolders(); }
+  /// Opens the store, the mixer and the haptics, then the window (a machine without a display fails
+  /// here, with a hint to use --headless or xvfb-run).
+  bool start(std::string* error) override;
+  [[nodiscard]] bool storeRefused() const override { return !services_.storeRefusal().empty(); }
+  bool runFrame(const StepHook& beforeStep) override;
+  /// Sleeps until the next frame of framesPerSecond is due; after falling behind it does not sprint.
+  void waitForNextFrame() override;
+  [[nodiscard]] bool isInteractive() const override { return true; }
+  /// A message box with No (Escape) and Yes (Return); a box that cannot be shown answers no.
+  [[nodiscard]] std::optional<bool> askYesNo(const std::string& title, const std::string& question) override;
+  /// The window's device; a null device once the window is gone.
+  [[nodiscard]] GraphicsDevice& graphics() override;
+  bool screenshot(const std::string& path) override;
+  [[nodiscard]] RecordingAudio& audio() override { return services_.audio(); }
+  [[nodiscard]] RecordingDevice& device() override { return services_.device(); }
+  [[nodiscard]] HostBridge& host() override { return services_.host(); }
+  [[nodiscard]] KeyValueStore& store() override { return services_.store(); }
+  [[nodiscard]] AssetLocator& assets() override { return services_.assets(); }
+
+  // ---- The desktop's own ---------------------------------------------------------------------------
+  /// The window (the director's view), or null before start() or once it is gone.
+  [[nodiscard]] SdlWindowView* window() const;
+  [[nodiscard]] SdlInput& input() { return input_; }
+  /// Frames drawn and presented so far.
+  [[nodiscard]] long framesShown() const { return shown_; }
+
+ protected:
+  void onEnteredBackground() override;
+  void onEnteringForeground() override;
+
+ private:
+  [[nodiscard]] static double now();
+  /// Runs `steps` logic steps without drawing; false when beforeStep stopped the run.
+  bool runSteps(int steps, double step, const StepHook& beforeStep);
+  void drawFrame(double frameStart);
+
+  SdlPlatformOptions options_;
+  PlatformServices services_;
+  std::unique_ptr<SdlAudio> mixer_;
+  std::unique_ptr<SdlDevice> haptics_;
+  SdlInput input_{*this};
+  StepClock clock_;
+  NullGraphics noWindow_;
+  double nextFrame_ = 0;
+  long shown_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,9 @@
+#include "engine/core/wheel.h"
+
+#include "engine/core/director.h"
+
+namespace eng {
+
+Vec2 Wheel::getLocation() const { return Director::getInstance()->convertToGL(locationInView); }
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#include "engine/platform/platform_input.h"
+
+#include "engine/core/application.h"
+#include "engine/core/director.h"
+#include "engine/core/view.h"
+
+namespace eng {
+namespace {
+Vec2 toView(Vec2 windowPx) {
+  const View* v = Director::getInstance()->getOpenGLView();
+  return v ? v->windowToView(windowPx) : windowPx;
+}
+}  // namespace
+
+void PlatformInput::touch(TouchPhase phase, Vec2 windowPx) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Touch;
+  e.phase = phase;
+  e.windowPx = windowPx;
+  notify(e);
+  Director* d = Director::getInstance();
+  const Vec2 inView = toView(windowPx);
+  if (phase == TouchPhase::Began)
+    overlayOwnsTouch_ = overlayTouch && overlayTouch(phase, d->convertToGL(inView));
+  else if (overlayOwnsTouch_ && overlayTouch)
+    overlayTouch(phase, d->convertToGL(inView));
+  if (overlayOwnsTouch_) return;
+  // The dispatcher's switch is read when the queue is delivered, so input is queued regardless here.
+  d->getEventDispatcher().queueTouch(phase, inView);
+}
+
+void PlatformInput::keyRelease(int keyCode) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Key;
+  e.keyCode = keyCode;
+  notify(e);
+  if (overlayKey && overlayKey(keyCode)) return;
+  Director::getInstance()->getEventDispatcher().queueKeyReleased(keyCode);
+}
+
+void PlatformInput::wheel(Vec2 windowPx, float notches) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Wheel;
+  e.windowPx = windowPx;
+  e.notches = notches;
+  notify(e);
+  Director::getInstance()->getEventDispatcher().queueWheel(toView(windowPx), notches);
+}
+
+void PlatformInput::enterBackground() {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Background;
+  notify(e);
+  if (app_) app_->didEnterBackground();
+  onEnteredBackground();
+}
+
+void PlatformInput::enterForeground() {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Foreground;
+  notify(e);
+  onEnteringForeground();
+  if (app_) app_->willEnterForeground();
+}
+
+}  // namespace eng

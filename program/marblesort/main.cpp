@@ -1,0 +1,96 @@
+// marblesort: the game on a desktop (SDL2 window) or headless (off-screen, for tests and automation). The
+// only place that picks a platform; everything after that is the same session over it.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_application.h"
+#include "engine/backend/headless/headless_platform.h"
+#include "engine/backend/sdl/sdl_platform.h"
+#include "program/options.h"
+#include "program/replay.h"
+#include "program/session.h"
+
+namespace {
+
+std::unique_ptr<eng::Platform> makePlatform(const ProgramOptions& o) {
+  if (o.headless) {
+    eng::HeadlessOptions h;
+    h.windowSize = o.sizeGiven ? eng::Size{float(o.width), float(o.height)} : eng::Size{768, 1024};
+    h.storePath = o.storePath;
+    h.assetsDir = o.assetsDir;
+    h.echoLog = true;
+    return std::make_unique<eng::HeadlessPlatform>(h);
+  }
+  eng::SdlPlatformOptions s;
+  s.window.title = GameApplication::kViewName;
+  s.window.width = o.width;
+  s.window.height = o.height;
+  s.storePath = o.storePath;
+  s.assetsDir = o.assetsDir;
+  return std::make_unique<eng::SdlPlatform>(s);
+}
+
+// The replay named by --replay, parsed; an error message and exit status 2 when it can't be.
+std::optional<ParsedReplay> readReplay(const std::string& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "marblesort: cannot read " + file;
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  ParsedReplay replay = parseReplay(text.str(), file);
+  if (!replay.error.empty()) {
+    error = replay.error;
+    return std::nullopt;
+  }
+  return replay;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ParsedOptions parsed = parseOptions(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "marblesort: %s\n%s", parsed.error.c_str(), usageText().c_str());
+    return 2;
+  }
+  const ProgramOptions& o = *parsed.options;
+  if (o.help) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+  std::optional<ParsedReplay> replay;
+  if (!o.replayFile.empty()) {
+    std::string error;
+    replay = readReplay(o.replayFile, error);
+    if (!replay) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (o.headless && !replay && !o.until) {
+    std::fprintf(stderr, "marblesort: --headless needs --replay FILE or --until T to know when to stop\n");
+    return 2;
+  }
+
+  const std::unique_ptr<eng::Platform> platform = makePlatform(o);
+  if (!platform->assetsFound()) {
+    std::fprintf(stderr, "marblesort: the assets folder was not found; searched:\n");
+    for (const auto& f : platform->searchedFolders()) std::fprintf(stderr, "  %s\n", f.c_str());
+    return 1;
+  }
+  std::string error;
+  if (!platform->start(&error)) {
+    std::fprintf(stderr, "marblesort: %s\n", error.c_str());
+    return platform->storeRefused() ? 2 : 1;
+  }
+  Session session(o, replay, *platform);
+  while (session.step()) platform->waitForNextFrame();
+  return session.finish();
+}

@@ -1,0 +1,164 @@
+#include "program/session.h"
+
+#include <cstdio>
+
+#include "app/game_application.h"
+#include "engine/core/director.h"
+#include "engine/core/layer.h"
+#include "engine/core/log.h"
+#include "engine/services/device.h"
+#include "engine/services/host_bridge.h"
+#include "engine/services/random.h"
+#include "engine/services/recording_audio.h"
+#include "platform/ad_service.h"
+#include "platform/desktop/desktop_host.h"
+#include "platform/desktop/sim_ad_network.h"
+#include "platform/obj_class.h"
+#include "platform/push_service.h"
+#include "program/controls.h"
+#include "program/dump/board_dump.h"
+#include "program/dump/shell_dump.h"
+#include "program/state_dump.h"
+#include "screens/play/play_area.h"
+#include "shell/globals.h"
+
+Session::Session(const ProgramOptions& options, const std::optional<ParsedReplay>& replay, eng::Platform& platform)
+    : options_(options), platform_(platform) {
+  if (options_.seed) eng::random().seed(*options_.seed);
+  ads_ = std::make_unique<SimAdNetwork>(parseSimAdMode(options_.ads).value_or(SimAdMode::Sim));
+  AdService::install(ads_.get());
+  ads_->attach();
+  PushService::install(&push_);
+  registerShellDumpSections();
+  registerBoardDumpSection();
+  installHost();
+  // The simulated network is drawn over the game, so it sees touches first, as a native ad view would.
+  platform_.overlayTouch = [this](eng::EventDispatcher::TouchPhase phase, eng::Vec2 design) {
+    return ads_->handleTouch(phase, design);
+  };
+  platform_.observer = [this](const eng::InputEvent& e) { record(e); };
+  if (replay) player_.emplace(replay->events, options_.replayFile, replayDriver());
+}
+
+Session::~Session() {
+  platform_.overlayTouch = nullptr;
+  platform_.observer = nullptr;
+  platform_.setApplication(nullptr);
+  // Scenes go first (they may still talk to the ads), then the listener, the service and the application.
+  ads_->detach();
+  eng::Director::reset();
+  ObjClass::releaseAll();
+  AdService::install(nullptr);
+  PushService::install(nullptr);
+  destroyGameApplication();
+}
+
+void Session::installHost() {
+  auto askQuit = [this] {
+    if (const auto yes = platform_.askYesNo(GameApplication::kViewName, "Quit Marble Sort?")) return *yes;
+    eng::logLine("exitpopup: no prompt without a window");
+    return false;
+  };
+  registerDesktopHost(platform_.host(), AppActivityClassName, DesktopHostHooks{askQuit, [this] { quit_ = true; }});
+}
+
+void Session::record(const eng::InputEvent& e) {
+  const double t = platform_.time();
+  switch (e.kind) {
+    case eng::InputEvent::Kind::Touch: recorder_.touch(t, e.phase, e.windowPx); break;
+    case eng::InputEvent::Kind::Key:
+      if (e.keyCode == eng::kKeyBack) recorder_.keyBack(t);
+      break;
+    case eng::InputEvent::Kind::Background: recorder_.background(t); break;
+    case eng::InputEvent::Kind::Foreground: recorder_.foreground(t); break;
+    case eng::InputEvent::Kind::Wheel: break;  // the replay format has no wheel
+  }
+}
+
+ReplayPlayer::Driver Session::replayDriver() {
+  ReplayPlayer::Driver d;
+  // Replayed input enters where a window's does, so the overlay and the recorder see it the same way.
+  d.touch = [this](eng::EventDispatcher::TouchPhase phase, eng::Vec2 px) { platform_.touch(phase, px); };
+  d.keyBack = [this] { platform_.keyRelease(eng::kKeyBack); };
+  d.background = [this] { platform_.enterBackground(); };
+  d.foreground = [this] { platform_.enterForeground(); };
+  d.adReward = [this] {
+    recorder_.adReward(platform_.time());
+    return ads_->grantReward();
+  };
+  d.adClose = [this] {
+    recorder_.adClose(platform_.time());
+    return ads_->closeFullScreen();
+  };
+  d.dump = [this](const std::string& path) { return writeDump(path); };
+  d.shot = [this](const std::string& path) { return platform_.screenshot(path); };
+  d.controlCentre = [this](const std::string& name, std::string& why) {
+    return controlCentreInWindow(name, ads_.get(), why);
+  };
+  return d;
+}
+
+void Session::launch() {
+  if (app_) return;
+  app_ = &createGameApplication();
+  platform_.launch(*app_);
+  if (!options_.level) return;
+  // As if the level had been chosen on the level select screen; the store is left alone.
+  SelectedLevel = *options_.level;
+  eng::Director::getInstance()->replaceScene(PlayArea::createScene());
+}
+
+bool Session::step() {
+  launch();
+  if (quit_) over_ = true;
+  if (over_) return false;
+  if (!platform_.runFrame([this](double t) { return beforeStep(t); })) over_ = true;
+  return !over_;
+}
+
+bool Session::stop() {
+  over_ = true;
+  return false;
+}
+
+bool Session::beforeStep(double now) {
+  if (player_) {
+    if (auto err = player_->beforeFrame(now)) {
+      std::fprintf(stderr, "%s\n", err->c_str());
+      status_ = 2;
+      return stop();
+    }
+    if (player_->ended()) return stop();
+    // Without `end`, a run nobody can play on stops after the replay's last line.
+    if (!options_.until && player_->finished() && !platform_.isInteractive()) return stop();
+  }
+  if (options_.until && now + 1e-9 >= *options_.until) return stop();
+  if (quit_) return stop();
+  return true;
+}
+
+int Session::finish() {
+  int status = status_;
+  const auto cannotWrite = [&status](const std::string& path) {
+    std::fprintf(stderr, "marblesort: cannot write %s\n", path.c_str());
+    if (status == 0) status = 1;
+  };
+  if (!options_.recordFile.empty() && !recorder_.write(options_.recordFile, platform_.time()))
+    cannotWrite(options_.recordFile);
+  if (!options_.dumpFile.empty() && !writeDump(options_.dumpFile)) cannotWrite(options_.dumpFile);
+  return status;
+}
+
+bool Session::writeDump(const std::string& path) const {
+  DumpSources src;
+  src.audio = &platform_.audio();
+  src.vibrations = platform_.device().vibrationCount();
+  src.host = &platform_.host();
+  const SimAdNetwork& ads = *ads_;
+  src.ads = [&ads] {
+    nlohmann::json calls = nlohmann::json::array();
+    for (const auto& c : ads.calls()) calls.push_back({c.operation, c.placement});
+    return calls;
+  };
+  return writeStateDump(buildStateDump(src), path);
+}

@@ -1,0 +1,104 @@
+// The desktop platform's frame on SDL's dummy drivers: real time counted into fixed logic steps, a frame
+// drawn once after its steps, the hook that ends a run, and the window's close button.
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "engine/backend/sdl/sdl_platform.h"
+#include "engine/core/scene.h"
+#include "sdl_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+class SdlPlatformTest : public sdltest::EngineTest {
+ protected:
+  void SetUp() override {
+    sdltest::EngineTest::SetUp();
+    SdlPlatformOptions o;
+    o.window.width = 300;
+    o.window.height = 400;
+    o.storePath = tmp_.file("store.sqlite");
+    o.assetsDir = tmp_.path();
+    o.assetMarker = "";
+    o.writableDir = tmp_.path();
+    platform_ = std::make_unique<SdlPlatform>(o);
+    std::string error;
+    ASSERT_TRUE(platform_->start(&error)) << error;
+    Director::getInstance()->runWithScene(Scene::create());
+    platform_->input().pump();  // whatever the window itself queued on opening
+  }
+  void TearDown() override {
+    platform_.reset();
+    sdltest::EngineTest::TearDown();
+  }
+  static void quit() {
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+  }
+
+  sdltest::TempDir tmp_;
+  std::unique_ptr<SdlPlatform> platform_;
+};
+
+TEST_F(SdlPlatformTest, TheFrameStepsInFixedStepsUntilAskedToStop) {
+  std::vector<double> stepTimes;
+  const auto hook = [&](double t) {
+    stepTimes.push_back(t);
+    return true;
+  };
+  for (int frames = 0; frames < 6; ++frames) {
+    ASSERT_TRUE(platform_->runFrame(hook));
+    platform_->waitForNextFrame();
+  }
+  EXPECT_EQ(platform_->framesShown(), 6);
+  Director* d = Director::getInstance();
+  ASSERT_EQ(stepTimes.size(), d->frames());
+  for (std::size_t i = 0; i < stepTimes.size(); ++i) EXPECT_NEAR(stepTimes[i], i / 60.0, 1e-9);
+  EXPECT_TRUE(d->isDrawEnabled());  // restored after the steps
+
+  quit();
+  EXPECT_FALSE(platform_->runFrame(hook));
+  EXPECT_EQ(platform_->framesShown(), 6);
+}
+
+TEST_F(SdlPlatformTest, AStallRunsAtMostFiveStepsAndIsNotCaughtUpAfter) {
+  ASSERT_TRUE(platform_->runFrame({}));  // starts the clock
+  Director* d = Director::getInstance();
+  const auto before = d->frames();
+  SDL_Delay(400);  // far more than five steps' worth
+  ASSERT_TRUE(platform_->runFrame({}));
+  EXPECT_EQ(d->frames() - before, 5u);
+  ASSERT_TRUE(platform_->runFrame({}));  // the rest was dropped: at most a step for the time since
+  EXPECT_LE(d->frames() - before, 6u);
+}
+
+TEST_F(SdlPlatformTest, AHookThatSaysStopEndsTheFrameBeforeItsStep) {
+  ASSERT_TRUE(platform_->runFrame({}));
+  SDL_Delay(60);  // a few steps due
+  int asked = 0;
+  const long shown = platform_->framesShown();
+  Director* d = Director::getInstance();
+  const auto before = d->frames();
+  EXPECT_FALSE(platform_->runFrame([&](double) { return ++asked < 2; }));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(d->frames() - before, 1u) << "the step the hook stopped is not run";
+  EXPECT_EQ(platform_->framesShown(), shown) << "nothing drawn after a stop";
+}
+
+TEST_F(SdlPlatformTest, NothingStepsWhileTheGameIsStoppedAndThatTimeIsNotMadeUpLater) {
+  ASSERT_TRUE(platform_->runFrame({}));
+  Director* d = Director::getInstance();
+  d->stopAnimation();
+  SDL_Delay(100);
+  const auto before = d->frames();
+  ASSERT_TRUE(platform_->runFrame([](double) { return true; }));
+  EXPECT_EQ(d->frames(), before);
+  d->startAnimation();
+  ASSERT_TRUE(platform_->runFrame({}));
+  EXPECT_LE(d->frames() - before, 1u);
+}
+
+}  // namespace
