@@ -13,8 +13,7 @@ function(_marblesort_targets_below dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The folders (relative to the source tree) of the target's own sources; the folder of its build file when
-# it lists none.
+# The folders (relative to the source tree) of the target's own sources.
 function(_marblesort_target_folders target out)
   get_target_property(type ${target} TYPE)
   get_target_property(dir ${target} SOURCE_DIR)
@@ -36,7 +35,9 @@ function(_marblesort_target_folders target out)
       list(APPEND folders "${rel}")
     endif()
   endforeach()
-  if(NOT folders)
+  # A target that lists no sources (an interface library) owns the folder of its build file; one whose
+  # sources all lie outside the tree (a measuring anchor built from elsewhere) owns none.
+  if(NOT folders AND NOT sources)
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${dir}")
     set(folders "${rel}")
   endif()

@@ -1,5 +1,7 @@
 #include "puzzle/solver.h"
 
+#include "puzzle/rules.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -821,7 +823,7 @@ SolverBoard boardFromDealOrder(std::span<const int> dealOrder, int tubeCount) {
       throw std::invalid_argument("deal is not a permutation of the positions");
     used[static_cast<std::size_t>(p)] = true;
     board.tubes[static_cast<std::size_t>((p - 1) / kTubeSlots)][static_cast<std::size_t>((p - 1) % kTubeSlots)] =
-        static_cast<std::uint8_t>((j - 1) % colours + 1);
+        static_cast<std::uint8_t>(rules::colourOfBall(j, colours));
   }
   return board;
 }
@@ -833,7 +835,7 @@ int completeTubeCount(const SolverBoard& board) {
   return k;
 }
 
-int neededCompleteTubes(int tubeCount) { return tubeCount == 2 || tubeCount == 3 ? tubeCount - 1 : tubeCount - 2; }
+int neededCompleteTubes(int tubeCount) { return rules::neededCompleteTubes(tubeCount); }
 
 bool isWon(const SolverBoard& board) { return completeTubeCount(board) >= neededCompleteTubes(board.tubeCount); }
 

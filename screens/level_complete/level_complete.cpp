@@ -33,6 +33,9 @@ bool LevelComplete::init() {
   backdropMenu_ = backdrop.menu;
   content_->addChild(backdropMenu_);
 
+  // The card the label and Next stand on; the header card's lower half covers its top edge.
+  panel_ = placeSprite(content_, "LCS_Panel.png", {win.width / 2, kPanelY * v}, h, v * Scale_XY);
+
   box_ = placeSprite(content_, "LCS_Box.png", {win.width / 2, 828 * v}, 0.f, 0.f);
   title_ = placeSprite(content_, "LCS_Text.png", {win.width / 2, 830 * v}, 0.f, 0.f);
 

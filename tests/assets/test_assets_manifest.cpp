@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -56,7 +57,7 @@ std::vector<Asset> Manifest() {
       {"LS_Level_Open.png", Kind::Image, 125, 125, Fit::Exact},
       {"LS_LockButton.png", Kind::Image, 125, 125, Fit::Exact},
       {"LS_Ball_Btn.png", Kind::Image, 70, 70, Fit::About},
-      {"TS_Popup.png", Kind::Image, 640, 440, Fit::About},
+      {"TS_Popup.png", Kind::Image, 660, 460, Fit::About},
       {"TS_Icon_1.png", Kind::Image, 160, 160, Fit::Exact},
       {"TS_Icon_2.png", Kind::Image, 160, 160, Fit::Exact},
       {"TS_Icon_3.png", Kind::Image, 160, 160, Fit::Exact},
@@ -68,6 +69,7 @@ std::vector<Asset> Manifest() {
       {"BlackBG.png", Kind::Image, 400, 660, Fit::Exact, true},
       {"LCS_Box.png", Kind::Image, 520, 300, Fit::About},
       {"LCS_Text.png", Kind::Image, 440, 90, Fit::About},
+      {"LCS_Panel.png", Kind::Image, 620, 700, Fit::About},
       {"LCS_Next.png", Kind::Image, 120, 50, Fit::About},
       {"Exit_Popup.png", Kind::Image, 520, 360, Fit::About},
       {"Exit_Yes.png", Kind::Image, 150, 70, Fit::About},
@@ -184,6 +186,28 @@ TEST_F(AssetsTest, BlackBandCoversOnlyTheTop120Rows) {
   EXPECT_EQ(wrong, 0);
 }
 
+// The theme picker puts the panel's centre at x 390 and its three 160 px icons at 195, 400 and 605 (one
+// design unit per pixel). The panel's body, measured on the icons' centre line, must have the icon row in
+// its middle and hold it, selection glow included, well inside its frame.
+TEST_F(AssetsTest, ThemePanelBodyIsCentredOnTheIconRow) {
+  Surface s = LoadRgba("TS_Popup.png");
+  ASSERT_TRUE(s) << IMG_GetError();
+  constexpr int kPanelX = 390, kIconsY = 476, kPanelY = 533, kFirstIcon = 195, kLastIcon = 605, kIconHalf = 80;
+  const int row = s->h / 2 + (kPanelY - kIconsY);
+  int left = -1, right = -1;
+  for (int x = 0; x < s->w; ++x) {
+    if (AlphaAt(s.get(), x, row) < 250) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  ASSERT_GE(left, 0) << "no opaque body on the icons' line";
+  const double body_left = kPanelX - s->w / 2.0 + left;
+  const double body_right = kPanelX - s->w / 2.0 + right + 1;
+  EXPECT_NEAR((body_left + body_right) / 2, (kFirstIcon + kLastIcon) / 2.0, 1.0);
+  EXPECT_LE(body_left + 24, kFirstIcon - kIconHalf);
+  EXPECT_GE(body_right - 24, kLastIcon + kIconHalf);
+}
+
 // The tube is drawn over the balls, so the glass where the balls sit must let
 // them show through; the balls themselves sit on a transparent square.
 TEST_F(AssetsTest, TubeGlassIsSeeThroughAndBallsAreRound) {
@@ -291,6 +315,32 @@ TEST_F(AudioAssetsTest, MusicDecodesAsAHalfMinuteLoop) {
   EXPECT_GE(seconds, 30.0);
   EXPECT_LE(seconds, 60.0);
   Mix_FreeMusic(music);
+}
+
+// The game plays the music at volume 0.15 (-16.5 dB); mastered near -13.5 dBFS RMS it is heard near
+// -30 dBFS, under the effects. Peaks keep 1 dB of headroom so the decoder never clips.
+TEST_F(AudioAssetsTest, MusicIsMasteredLoudEnoughForItsLowPlaybackVolume) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+  ASSERT_EQ(format, AUDIO_S16SYS);
+  Mix_Chunk* chunk = Mix_LoadWAV(PathOf("BGMusic.mp3").c_str());
+  ASSERT_NE(chunk, nullptr) << Mix_GetError();
+  const auto* pcm = reinterpret_cast<const Sint16*>(chunk->abuf);
+  const std::size_t n = chunk->alen / sizeof(Sint16);
+  ASSERT_GT(n, 0u);
+  double energy = 0, peak = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = pcm[i] / 32768.0;
+    energy += v * v;
+    peak = std::max(peak, std::abs(v));
+  }
+  Mix_FreeChunk(chunk);
+  const double rms_db = 10 * std::log10(energy / n);
+  const double peak_db = 20 * std::log10(peak);
+  EXPECT_NEAR(rms_db, -13.5, 1.0);
+  EXPECT_NEAR(rms_db + 20 * std::log10(0.15), -30.0, 1.0);
+  EXPECT_LE(peak_db, -1.0);
 }
 
 TEST(AssetsParticles, SparkleFileFollowsTheSchemaAndStaysInTheTube) {

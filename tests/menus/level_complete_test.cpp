@@ -72,12 +72,33 @@ TEST_F(LevelCompleteTest, BoxAndTitlePopInOverASqueezedContentLayer) {
     EXPECT_FLOAT_EQ(n->getScaleX(), 1.0f);
     EXPECT_FLOAT_EQ(n->getScaleY(), 0.8f);
   }
-  // Drawn in the order they were added.
+  // Drawn in the order they were added: the panel goes under the header card, the label and Next.
   const auto& kids = popup->contentLayer()->getChildren();
-  ASSERT_EQ(kids.size(), 5u);
-  EXPECT_EQ(kids[1], popup->box());
-  EXPECT_EQ(kids[2], popup->title());
-  EXPECT_EQ(kids[3], popup->levelLabel());
+  ASSERT_EQ(kids.size(), 6u);
+  EXPECT_EQ(kids[1], popup->panel());
+  EXPECT_EQ(kids[2], popup->box());
+  EXPECT_EQ(kids[3], popup->title());
+  EXPECT_EQ(kids[4], popup->levelLabel());
+}
+
+// The label and Next stand on the panel, inside its frame, and the header card overlaps its top edge.
+TEST_F(LevelCompleteTest, PanelHoldsTheLabelAndNextUnderTheHeaderCard) {
+  winLevel(335, {});  // the widest label
+  game->advance(0.2);
+  const eng::Rect panel = popup->panel()->getBoundingBox();
+  const eng::Rect box = popup->box()->getBoundingBox();
+  const eng::Rect label = popup->levelLabel()->getBoundingBox();
+  const eng::Rect next = named("next")->getBoundingBox();
+  EXPECT_FLOAT_EQ(popup->panel()->getScaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(popup->panel()->getScaleY(), 0.8f);
+  for (const eng::Rect& r : {label, next}) {
+    EXPECT_GT(r.minX(), panel.minX() + 20);
+    EXPECT_LT(r.maxX(), panel.maxX() - 20);
+    EXPECT_GT(r.minY(), panel.minY() + 20);
+    EXPECT_LT(r.maxY(), box.minY());
+  }
+  EXPECT_GT(panel.maxY(), box.minY());
+  EXPECT_LT(panel.maxY(), box.maxY());
 }
 
 TEST_F(LevelCompleteTest, NextStartsTheNextLevelAndAsksForAnAdHalfASecondAfterTheTap) {

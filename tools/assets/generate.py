@@ -195,6 +195,12 @@ def play_bg():
     return s
 
 
+# Boxes (x0, y0, x1, y1 in image pixels, y down) of what the home screen draws over its background: the
+# blinking title, the tagline and the pulsing play button. A marble under one of them would show through
+# when the title fades out or the button shrinks.
+HOME_KEEP_CLEAR = [(81, 180, 681, 308), (124, 364, 644, 452), (249, 566, 535, 662)]
+
+
 def menu_bg():
     W, H = 768, 1024
     s, cr = surface(W, H, opaque=True)
@@ -216,8 +222,10 @@ def menu_bg():
     # marbles drifting around the edges, kept clear of the menu buttons
     spots = [(70, 120, 30, 7), (700, 90, 22, 3), (40, 520, 20, 6), (735, 470, 34, 1), (110, 880, 44, 9),
              (660, 930, 52, 2), (250, 985, 26, 4), (520, 990, 30, 10), (700, 700, 18, 5), (60, 730, 26, 8),
-             (380, 940, 18, 12), (610, 260, 14, 13)]
+             (380, 940, 18, 12), (625, 585, 14, 13)]
     for x, y, r, c in spots:
+        for x0, y0, x1, y1 in HOME_KEEP_CLEAR:
+            assert x + r < x0 or x - r > x1 or y + r < y0 or y - r > y1, f"marble at {x},{y} under a home control"
         soft(cr, lambda k: circle(k, x, y + r * 0.25, r), r * 0.35, (0.05, 0.0, 0.12, 0.35))
         cr.push_group()
         draw_ball(cr, 1, c, x, y, r)
@@ -584,22 +592,29 @@ def theme_video_icon():
 
 
 def theme_popup():
-    W, H = 640, 440
+    # The picker puts this image's centre at x 390 but its icons at 195, 400 and 605 and the close button
+    # at 712: the body is drawn 10 px right of the image centre, so the row of icons stands in its middle
+    # and the close button on its top-right corner. The icons' centre line is 57 below the image centre.
+    W, H = 660, 460
+    cx = W / 2 + 10
+    bw, bh = 624, 400
     s, cr = surface(W, H)
-    ix, iy, iw, ih = panel(cr, 8, 34, W - 16, H - 46, 40)
-    rrect(cr, 36, 124, W - 72, 282, 26)
+    panel(cr, cx - bw / 2, 44, bw, bh, 40)
+    icons_y = H / 2 + 57
+    tx, ty, tw, th = cx - 295, icons_y - 121, 590, 242
+    rrect(cr, tx, ty, tw, th, 26)
     set_src(cr, alpha(VIOLET, 0.1))
     cr.fill()
     cr.save()
-    rrect(cr, 36, 124, W - 72, 282, 26)
+    rrect(cr, tx, ty, tw, th, 26)
     cr.clip()
-    set_src(cr, linear(0, 124, 0, 140, [(0, alpha(darken(VIOLET, 0.3), 0.2)), (1, alpha(VIOLET, 0))]))
+    set_src(cr, linear(0, ty, 0, ty + 16, [(0, alpha(darken(VIOLET, 0.3), 0.2)), (1, alpha(VIOLET, 0))]))
     cr.paint()
     cr.restore()
-    ribbon(cr, 170, 6, W - 340, 62, hexc("#7A5AF0"), tail=40, fold=14)
-    text(cr, "Choose Theme", 32, W / 2, 6 + 31, fill=WHITE, outline=darken(VIOLET, 0.45), ow=3,
-         shadow=(0.1, 0.0, 0.2, 0.4), sdy=3, max_w=W - 370)
-    text(cr, "Pick how your marbles look", 21, W / 2, 100, fill=alpha(INK, 0.75))
+    ribbon(cr, cx - 150, 16, 300, 62, hexc("#7A5AF0"), tail=40, fold=14)
+    text(cr, "Choose Theme", 32, cx, 16 + 31, fill=WHITE, outline=darken(VIOLET, 0.45), ow=3,
+         shadow=(0.1, 0.0, 0.2, 0.4), sdy=3, max_w=270)
+    text(cr, "Pick how your marbles look", 21, cx, 124, fill=alpha(INK, 0.75))
     return s
 
 
@@ -673,6 +688,43 @@ def complete_box():
         set_src(cr, alpha(WHITE, 0.45))
         cr.fill()
         cr.restore()
+    return s
+
+
+def complete_panel():
+    """The body of the level complete popup, behind the level label and the Next button. The popup puts
+    it at (384, 485) at the same (1, 0.8) scale as the header card, whose lower half covers its top edge;
+    the label (y 535) lands on the plate 62 px above the image centre, Next (y 300) 231 px below it."""
+    W, H = 620, 700
+    s, cr = surface(W, H)
+    cx, cy = W / 2, H / 2
+    x, y, w, h = 10, 8, W - 20, 664
+    soft(cr, lambda c: rrect(c, x, y + 8, w, h, 40), 10, (0.05, 0.0, 0.15, 0.55))
+    rrect(cr, x, y, w, h, 40)
+    set_src(cr, linear(0, y, 0, y + h, [(0, hexc("#FFE08A")), (1, hexc("#E8962A"))]))
+    cr.fill()
+    rrect(cr, x + 6, y + 6, w - 12, h - 12, 34)
+    set_src(cr, linear(0, y, 0, y + h, [(0, hexc("#30247F")), (1, hexc("#1A1350"))]))
+    cr.fill_preserve()
+    py = cy - (535 - 485) / 0.8
+    cr.save()
+    cr.clip()
+    set_src(cr, radial(cx, py, 20, cx, py, 340, [(0, hexc("#7D5CF5", 0.35)), (1, hexc("#7D5CF5", 0))]))
+    cr.paint()
+    rng = random.Random(8)  # a few faint sparkles in the space under the header card
+    for _ in range(14):
+        sx, sy = rng.uniform(x + 30, x + w - 30), rng.uniform(90, py - 70)
+        star(cr, sx, sy, rng.uniform(4, 9), 1.6, 4)
+        set_src(cr, alpha(WHITE, rng.uniform(0.15, 0.4)))
+        cr.fill()
+    cr.restore()
+    # the plate under "Level N Completed" (the longest, level 335, is about 530 px wide)
+    rrect(cr, x + 16, py - 54, w - 32, 108, 28)
+    set_src(cr, (0.04, 0.01, 0.14, 0.55))
+    cr.fill_preserve()
+    cr.set_line_width(2)
+    set_src(cr, hexc("#FFD36B", 0.45))
+    cr.stroke()
     return s
 
 
@@ -796,6 +848,7 @@ def catalogue():
         ("BlackBG.png", black_bg),
         ("LCS_Box.png", complete_box),
         ("LCS_Text.png", complete_text),
+        ("LCS_Panel.png", complete_panel),
         ("LCS_Next.png", lambda: text_button("NEXT", 120, 50, GREEN, 22, arrow=True)),
         ("Exit_Popup.png", exit_popup),
         ("Exit_Yes.png", lambda: text_button("YES", 150, 70, GREEN, 32)),
@@ -930,16 +983,18 @@ def board_preview(images):
 
 def screens_preview(images):
     """Home, level select, theme picker, level complete and exit popups composed
-    roughly where the game places them (design frame 768 x 1024, y measured
-    from the bottom), to judge the art in context."""
+    where the game places them (design frame 768 x 1024, y measured from the
+    bottom, the 0.8 squeeze of most sprites and the popups' content scales
+    included), to judge the art in context."""
     W, H = 768, 1024
+    S = 0.8
     shots = []
 
-    def put(cr, name, x, y, k=1.0, opacity=1.0):
+    def put(cr, name, x, y, k=1.0, opacity=1.0, ky=None):
         img = images[name]
         cr.save()
         cr.translate(x, H - y)
-        cr.scale(k, k)
+        cr.scale(k, k if ky is None else ky)
         cr.translate(-img.get_width() / 2, -img.get_height() / 2)
         cr.set_source_surface(img, 0, 0)
         cr.paint_with_alpha(opacity)
@@ -953,15 +1008,21 @@ def screens_preview(images):
         put(cr, bg, W / 2, H / 2)
         return s, cr
 
+    def content(cr, sx, sy):
+        """A popup's content layer, scaled about the frame's centre."""
+        cr.translate(W / 2, H / 2)
+        cr.scale(sx, sy)
+        cr.translate(-W / 2, -H / 2)
+
     def dim(cr):
         put(cr, "BlackBG.png", W / 2, H / 2, 2.0, 225 / 255)
 
     s, cr = screen("MS_BG.png")
-    put(cr, "MS_Title_Android_1.png", W / 2, 790)
-    put(cr, "MS_Title_Android_2.png", W / 2, 670)
-    put(cr, "MS_Play.png", W / 2, 430)
-    put(cr, "MS_Sound_On.png", 60, 60)
-    put(cr, "MS_MusicOff.png", 140, 60)
+    put(cr, "MS_Title_Android_1.png", 381, 780, ky=S)
+    put(cr, "MS_Title_Android_2.png", W / 2, 616, ky=S)
+    put(cr, "MS_Play.png", 392, 410, 1.1, ky=1.1 * S)
+    put(cr, "MS_Sound_On.png", 644, 978, 1.1, ky=1.1 * S)
+    put(cr, "MS_MusicOff.png", 714, 978, 1.1, ky=1.1 * S)
     shots.append(s)
 
     s, cr = screen("MS_BG.png")
@@ -975,20 +1036,23 @@ def screens_preview(images):
     shots.append(s)
 
     s, cr = screen("MS_BG.png")
+    content(cr, 1.0, S)
     dim(cr)
-    put(cr, "TS_Popup.png", W / 2, H / 2)
-    for k, name in enumerate(("TS_Icon_Selected_1.png", "TS_Icon_2.png", "TS_Icon_3.png")):
-        put(cr, name, W / 2 + (k - 1) * 185, H / 2 - 45)
-    put(cr, "TS_Icon_Video.png", W / 2 + 185, H / 2 - 45)
-    put(cr, "TS_Close.png", W / 2 + 300, H / 2 + 200)
+    put(cr, "TS_Popup.png", 390, 533)
+    for x, name in zip((195, 400, 605), ("TS_Icon_Selected_1.png", "TS_Icon_2.png", "TS_Icon_3.png")):
+        put(cr, name, x, 476)
+    put(cr, "TS_Icon_Video.png", 400, 476)
+    put(cr, "TS_Close.png", 712, 728)
     shots.append(s)
 
     s, cr = screen("PA_BG.png")
+    content(cr, 1.2, 1.2 * S)
     dim(cr)
-    put(cr, "LCS_Box.png", W / 2, 828)
-    put(cr, "LCS_Text.png", W / 2, 828)
-    label(cr, "Level 12 Completed", 50, W / 2, 535, WHITE)
-    put(cr, "LCS_Next.png", W / 2, 300, 2.0)
+    put(cr, "LCS_Panel.png", W / 2, 485, ky=S)
+    put(cr, "LCS_Box.png", W / 2, 828, ky=S)
+    put(cr, "LCS_Text.png", W / 2, 830, ky=S)
+    label(cr, "Level 335 Completed", 50, W / 2, 535, WHITE)
+    put(cr, "LCS_Next.png", 388, 300, 2.0)
     shots.append(s)
 
     s, cr = screen("PA_BG.png")

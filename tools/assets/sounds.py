@@ -6,9 +6,12 @@
 
 Loudness: every effect is scaled so its loudest 50 ms window sits at the same
 RMS (EFFECT_RMS_DB), capped by a peak ceiling, so no effect jumps out over
-another; the music sits lower so effects stay audible above it.  Run with
---measure to print sox's figures for the files in assets/."""
+another.  The music is mastered loud (gain into a look-ahead peak
+limiter) because the game plays it at volume 0.15 (-16.5 dB): it then
+lands near -30 dBFS, under the effects but still heard.  Run with --measure
+to print sox's figures for the files in assets/."""
 
+import collections
 import math
 import random
 import struct
@@ -24,8 +27,9 @@ SR = 44100
 
 EFFECT_RMS_DB = -16.0   # loudest 50 ms window of every effect
 EFFECT_PEAK_DB = -3.0   # never above this
-MUSIC_RMS_DB = -26.0    # whole-loop RMS of the music
-MUSIC_PEAK_DB = -6.0
+MUSIC_RMS_DB = -13.5    # whole-loop RMS of the music file; -30 dBFS at the game's volume of 0.15
+MUSIC_PEAK_DB = -2.0    # limiter ceiling; the MP3 encoding adds a few tenths on top, staying under -1
+MUSIC_ENCODE_LOSS_DB = 0.5  # RMS the 64 kbps encoding takes off (measured), added back before it
 
 TAU = 2 * math.pi
 
@@ -150,6 +154,65 @@ def reverb(x, tail, mix=0.25, wrap=False):
             out[i - n] += out[i]
         return out[:n]
     return out
+
+
+# ---------------------------------------------------------------- mastering (music)
+
+def sliding_min(g, half):
+    """min(g[i - half .. i + half]) for every i, in one pass (monotonic deque)."""
+    n = len(g)
+    out = [0.0] * n
+    q = collections.deque()
+    for j in range(n + half):
+        if j < n:
+            while q and g[q[-1]] >= g[j]:
+                q.pop()
+            q.append(j)
+        i = j - half
+        if i >= 0:
+            while q[0] < i - half:
+                q.popleft()
+            out[i] = g[q[0]]
+    return out
+
+
+def limit(x, ceiling_db, lookahead=0.005, release=0.08):
+    """Look-ahead brick-wall limiter, worked out on the whole signal at once: the
+    needed gain is spread over +-lookahead by a min then a box average of the same
+    width (so every sample stays under the ceiling) and recovers over `release`."""
+    ceil = 10 ** (ceiling_db / 20)
+    need = [min(1.0, ceil / abs(v)) if v else 1.0 for v in x]
+    half = max(1, int(lookahead * SR))
+    g = sliding_min(need, half)
+    r = math.exp(-1.0 / (release * SR))
+    prev = 1.0
+    for i, v in enumerate(g):  # instant down, slow back up
+        prev = v if v < prev else v + (prev - v) * r
+        g[i] = prev
+    width = 2 * half + 1
+    acc = sum(g[:width])
+    out = list(x)
+    for i in range(half, len(x) - half):
+        out[i] = x[i] * acc / width
+        if i + half + 1 < len(x):
+            acc += g[i + half + 1] - g[i - half]
+    for i in list(range(half)) + list(range(len(x) - half, len(x))):
+        out[i] = x[i] * g[i]
+    return out
+
+
+def master(x, rms_target, ceiling_db):
+    """Gain, then limiting, repeated until the loop's RMS is on target: the
+    limiter takes a little level off each time the gain goes up."""
+    y = x
+    gain_db = rms_target - rms_db(x)
+    for _ in range(4):
+        y = limit([v * 10 ** (gain_db / 20) for v in x], ceiling_db)
+        miss = rms_target - rms_db(y)
+        if abs(miss) < 0.05:
+            break
+        gain_db += miss
+    return y
 
 
 # ---------------------------------------------------------------- the sounds
@@ -314,7 +377,7 @@ def main():
             x = gain_to(fn(), EFFECT_RMS_DB, EFFECT_PEAK_DB)
             print(f"{name:22s} window RMS {window_rms_db(x):6.1f} dBFS  peak {peak_db(x):6.1f} dBFS (before encoding)")
             encode(x, name, 96)
-        x = gain_to(music(), MUSIC_RMS_DB, MUSIC_PEAK_DB, measure=rms_db)
+        x = master(music(), MUSIC_RMS_DB + MUSIC_ENCODE_LOSS_DB, MUSIC_PEAK_DB)
         print(f"{MUSIC:22s} RMS {rms_db(x):6.1f} dBFS  peak {peak_db(x):6.1f} dBFS (before encoding)")
         encode(x, MUSIC, 64)
     measure(names)
