@@ -6,6 +6,7 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/recording_audio.h"
 #include "engine/services/services.h"
+#include "engine/services/sqlite_store.h"
 
 namespace eng {
 
@@ -15,9 +16,12 @@ PlatformServices::PlatformServices(std::string assetsDir, std::string_view marke
 
 PlatformServices::~PlatformServices() { uninstall(); }
 
-void PlatformServices::install(const std::string& storePath, const Outputs& outputs) {
+bool PlatformServices::install(const std::string& storePath, const Outputs& outputs) {
   uninstall();
-  store_ = std::make_unique<KeyValueStore>(storePath);
+  StoreOpening opened = openSqliteStore(storePath);
+  storeRefusal_ = std::move(opened.error);
+  if (!opened.store) return false;
+  store_ = std::move(opened.store);
   audio_ = outputs.audio ? std::make_unique<RecordingAudio>(*outputs.audio) : std::make_unique<RecordingAudio>();
   device_ = outputs.device ? std::make_unique<RecordingDevice>(*outputs.device)
                            : std::make_unique<RecordingDevice>(outputs.writableDir);
@@ -30,6 +34,7 @@ void PlatformServices::install(const std::string& storePath, const Outputs& outp
   setAssetReader([this](const std::string& name) { return readFileBytes(assets_.path(name)); });
   Application::setUrlOpener([this](const std::string& url) { device_->openUrl(url); });
   installed_ = true;
+  return true;
 }
 
 void PlatformServices::uninstall() {

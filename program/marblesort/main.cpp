@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!platform->start(&error)) {
     std::fprintf(stderr, "marblesort: %s\n", error.c_str());
-    return 1;
+    return platform->storeRefused() ? 2 : 1;
   }
   Session session(o, replay, *platform);
   while (session.step()) platform->waitForNextFrame();

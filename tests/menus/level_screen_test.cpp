@@ -62,7 +62,7 @@ TEST_F(LevelScreenTest, OpenAndLockedLooksFollowTheOpenLimit) {
     StoreSeed seed;
     seed.levelOpen = c.levelOpen;
     open(seed);
-    EXPECT_EQ(screen->openLimit(), c.levelOpen);
+    EXPECT_EQ(screen->openLimit(), std::min(c.levelOpen, keys::kAllLevelsOpen));  // read into 1..336
     for (int n : {1, c.lastOpen, c.lastOpen + 1, 335}) {
       if (n > 335) continue;
       SCOPED_TRACE(n);

@@ -9,6 +9,7 @@
 #include "engine/core/director.h"
 #include "engine/core/view.h"
 #include "engine/services/key_value_store.h"
+#include "engine/services/sqlite_store.h"
 
 namespace eng {
 
@@ -33,7 +34,10 @@ bool SdlPlatform::start(std::string* error) {
   PlatformServices::Outputs outputs;
   outputs.audio = mixer_.get();
   outputs.device = haptics_.get();
-  services_.install(options_.storePath.empty() ? defaultStorePath() : options_.storePath, outputs);
+  if (!services_.install(options_.storePath.empty() ? defaultStorePath() : options_.storePath, outputs)) {
+    if (error) *error = services_.storeRefusal();
+    return false;
+  }
 
   SdlWindowOptions wo = options_.window;
   wo.resolve = resolve;

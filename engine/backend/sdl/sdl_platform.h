@@ -50,6 +50,7 @@ class SdlPlatform final : public Platform {
   /// Opens the store, the mixer and the haptics, then the window (a machine without a display fails
   /// here, with a hint to use --headless or xvfb-run).
   bool start(std::string* error) override;
+  [[nodiscard]] bool storeRefused() const override { return !services_.storeRefusal().empty(); }
   bool runFrame(const StepHook& beforeStep) override;
   /// Sleeps until the next frame of framesPerSecond is due; after falling behind it does not sprint.
   void waitForNextFrame() override;
