@@ -6,7 +6,11 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/recording_audio.h"
 #include "engine/services/services.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/services/local_storage.h"
+#else
 #include "engine/services/sqlite_store.h"
+#endif
 
 namespace eng {
 
@@ -18,7 +22,13 @@ PlatformServices::~PlatformServices() { uninstall(); }
 
 bool PlatformServices::install(const std::string& storePath, const Outputs& outputs) {
   uninstall();
+#ifdef __EMSCRIPTEN__
+  // A page has one place to keep its values: its origin's localStorage.
+  (void)storePath;
+  StoreOpening opened = openLocalStorageStore();
+#else
   StoreOpening opened = openSqliteStore(storePath);
+#endif
   storeRefusal_ = std::move(opened.error);
   if (!opened.store) return false;
   store_ = std::move(opened.store);

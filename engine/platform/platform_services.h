@@ -44,7 +44,7 @@ class PlatformServices {
 
   /// Opens the store at `storePath` and puts every service in place for the game. False when the store's
   /// path is refused (not a save file of ours, see sqlite_store.h): nothing is installed and
-  /// storeRefusal() says why.
+  /// storeRefusal() says why. In the browser the store is the page's localStorage and the path is unused.
   [[nodiscard]] bool install(const std::string& storePath, const Outputs& outputs);
   /// Why the last install() refused the store's path (one line naming it); empty when it did not.
   [[nodiscard]] const std::string& storeRefusal() const { return storeRefusal_; }

@@ -36,14 +36,9 @@
 #include <string>
 
 #include "engine/services/key_value_store.h"
+#include "engine/services/store_opening.h"
 
 namespace eng {
-
-/// What opening a save file gives: a store, or the reason the path was refused.
-struct StoreOpening {
-  std::unique_ptr<KeyValueStore> store;  ///< null when refused
-  std::string error;                     ///< when refused: one line naming the path and why; else empty
-};
 
 /// Opens or creates the store at `path` (parent folders are made) by the rules above. Never throws.
 [[nodiscard]] StoreOpening openSqliteStore(const std::string& path);

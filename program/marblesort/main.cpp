@@ -1,15 +1,14 @@
 // marblesort: the game on a desktop (SDL2 window) or headless (off-screen, for tests and automation). The
 // only place that picks a platform; everything after that is the same session over it.
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/game_application.h"
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/backend/sdl/sdl_platform.h"
+#include "program/marblesort/replay_file.h"
 #include "program/options.h"
 #include "program/replay.h"
 #include "program/session.h"
@@ -33,23 +32,6 @@ std::unique_ptr<eng::Platform> makePlatform(const ProgramOptions& o) {
   s.storePath = o.storePath;
   s.assetsDir = o.assetsDir;
   return std::make_unique<eng::SdlPlatform>(s);
-}
-
-// The replay named by --replay, parsed; an error message and exit status 2 when it can't be.
-std::optional<ParsedReplay> readReplay(const std::string& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = "marblesort: cannot read " + file;
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  ParsedReplay replay = parseReplay(text.str(), file);
-  if (!replay.error.empty()) {
-    error = replay.error;
-    return std::nullopt;
-  }
-  return replay;
 }
 
 }  // namespace

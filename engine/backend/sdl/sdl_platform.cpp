@@ -9,9 +9,24 @@
 #include "engine/core/director.h"
 #include "engine/core/view.h"
 #include "engine/services/key_value_store.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include "engine/services/sqlite_store.h"
+#endif
 
 namespace eng {
+namespace {
+
+std::string storePathOr(const std::string& given) {
+#ifdef __EMSCRIPTEN__
+  return given;  // the page keeps its values in localStorage, not in a file
+#else
+  return given.empty() ? defaultStorePath() : given;
+#endif
+}
+
+}  // namespace
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options)
     : options_(std::move(options)),
@@ -34,7 +49,7 @@ bool SdlPlatform::start(std::string* error) {
   PlatformServices::Outputs outputs;
   outputs.audio = mixer_.get();
   outputs.device = haptics_.get();
-  if (!services_.install(options_.storePath.empty() ? defaultStorePath() : options_.storePath, outputs)) {
+  if (!services_.install(storePathOr(options_.storePath), outputs)) {
     if (error) *error = services_.storeRefusal();
     return false;
   }
@@ -65,7 +80,9 @@ bool SdlPlatform::runFrame(const StepHook& beforeStep) {
   const double start = now();
   if (!clock_.started()) nextFrame_ = start + 1.0 / std::max(1.0, options_.framesPerSecond);
   const double step = d->getAnimationInterval() > 0 ? d->getAnimationInterval() : kStep;
-  const int steps = clock_.due(start, step, d->isAnimating());
+  // Fixed steps are taken even while the game is stopped: each asks beforeStep (a replay's foreground),
+  // and the director does nothing with them, as headless.
+  const int steps = options_.stepsPerFrame > 0 ? options_.stepsPerFrame : clock_.due(start, step, d->isAnimating());
   if (!runSteps(steps, step, beforeStep)) return false;
   drawFrame(start);
   return true;
@@ -107,6 +124,11 @@ void SdlPlatform::waitForNextFrame() {
 }
 
 std::optional<bool> SdlPlatform::askYesNo(const std::string& title, const std::string& question) {
+#ifdef __EMSCRIPTEN__
+  // SDL's message box in a browser has one button (an alert).
+  (void)title;
+  return EM_ASM_INT({ return window.confirm(UTF8ToString($0)) ? 1 : 0; }, question.c_str()) != 0;
+#else
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
@@ -119,6 +141,7 @@ std::optional<bool> SdlPlatform::askYesNo(const std::string& title, const std::s
   box.buttons = buttons;
   int chosen = 0;
   return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
+#endif
 }
 
 SdlWindowView* SdlPlatform::window() const {

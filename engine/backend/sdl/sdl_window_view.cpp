@@ -70,6 +70,7 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const SdlWindowOptions& o, st
   applyContextAttributes();
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   const SDL_Point size = o.width > 0 && o.height > 0 ? SDL_Point{o.width, o.height} : phoneShapedWindow();
   SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                    flags);

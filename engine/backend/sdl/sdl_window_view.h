@@ -23,6 +23,9 @@ struct SdlWindowOptions {
   bool fullscreen = false;     ///< start in desktop fullscreen
   bool forceSoftware = false;  ///< skip the accelerated renderers
   bool vsync = false;          ///< ask the renderer to wait for the display's refresh
+  /// Draw in the display's own pixels where they are smaller than window pixels (a browser's device pixel
+  /// ratio): the drawable is then larger than the window, and input stays in window pixels.
+  bool highDpi = false;
   /// Finds asset files for textures and fonts; empty: eng::services().assets().
   SdlGraphics::PathResolver resolve;
 };
