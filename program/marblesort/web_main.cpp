@@ -7,9 +7,9 @@
 //               steps follow real time, as in the desktop window
 // When the run ends (the exit prompt's Yes, a replay's end) the page shows its end screen.
 //
-// What the page can call (exported): marblesort_dump(path) writes the state dump now; marblesort_input_now()
-// takes in the window's pending events at once, so a tab put behind another goes quiet right away rather
-// than at its next frame, which a hidden tab does not get.
+// What the page can call (exported): marblesort_dump(path) writes the state dump now; marblesort_control(name)
+// says where a control is; marblesort_input_now() takes in the window's pending events at once, so a tab
+// put behind another goes quiet right away rather than at its next frame, which a hidden tab does not get.
 #include <emscripten.h>
 
 #include <charconv>
@@ -20,6 +20,7 @@
 
 #include "app/game_application.h"
 #include "engine/backend/sdl/sdl_platform.h"
+#include "program/controls.h"
 #include "program/marblesort/replay_file.h"
 #include "program/options.h"
 #include "program/session.h"
@@ -86,6 +87,17 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int marblesort_dump(const char* path) {
   const PageRun& r = run();
   return r.session && r.session->writeDump(path) ? 1 : 0;
+}
+
+// Where the control a replay would name (`tap @name`) is, in window pixels ("x y"); empty, with the reason
+// in `why`, when it is not on screen. Lets a page's test press the very controls a replay taps.
+EMSCRIPTEN_KEEPALIVE const char* marblesort_control(const char* name) {
+  static std::string answer;
+  PageRun& r = run();
+  std::string why = "no game";
+  const auto at = r.session ? controlCentreInWindow(name, &r.session->ads(), why) : std::nullopt;
+  answer = at ? std::to_string(at->x) + " " + std::to_string(at->y) : "! " + why;
+  return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void marblesort_input_now() {

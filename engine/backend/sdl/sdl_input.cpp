@@ -86,12 +86,14 @@ void SdlInput::handle(const SDL_Event& e) {
           if (View* v = Director::getInstance()->getOpenGLView())
             v->setFrameSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
           break;
-        // A browser tab put behind another is hidden (and usually loses focus too).
+#ifdef __EMSCRIPTEN__
+        // A browser tab put behind another is hidden (it may keep its focus).
+        case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
+        case SDL_WINDOWEVENT_SHOWN: setBackground(false); break;
+#endif
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_FOCUS_LOST: setBackground(true); break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_FOCUS_GAINED: setBackground(false); break;
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
         default: break;

@@ -44,6 +44,12 @@ void applyContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+#ifdef __EMSCRIPTEN__
+  // In a page the context is a canvas the browser composites: an opaque one without a depth buffer (the
+  // 2D renderer uses neither) saves the browser blending and clearing a full-window layer every frame.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
 }
 }  // namespace
 
