@@ -130,13 +130,13 @@ function solve(board) {
 async function winLevel(page, press) {
   const d = await dumpOf(page);
   for (const [from, to] of solve(d.board)) {
+    const landed = (await dumpOf(page)).board.colours[to - 1].length + 1;
     await press(page, `tube:${from}`);
     await waitForDump(page, '(d) => d.board && d.board.lifted !== null', `a ball lifted from tube ${from}`);
     await sleep(250);  // a person's pace: the ball has risen
-    const before = (await dumpOf(page)).board.historyTop;
     await press(page, `tube:${to}`);
-    await waitForDump(page, `(d) => !d.board || (d.board.lifted === null && d.board.historyTop > ${before})`,
-      `the ball dropped on tube ${to}`);
+    await waitForDump(page, `(d) => d.popups.includes("LevelComplete") || ` +
+      `(d.board.lifted === null && d.board.colours[${to - 1}].length === ${landed})`, `the ball dropped on tube ${to}`);
     await sleep(250);
   }
   await waitForDump(page, '(d) => !!d.nodes.next', 'the level complete popup');
@@ -355,19 +355,19 @@ async function main() {
     });
 
     await check('two tabs keep the higher level either way round', async () => {
-      const a = await openGame(browser, '?ads=off&level=5', SHOT);
+      const a = await openGame(browser, '?ads=off&level=2', SHOT);
       const b = await openGame(browser, '?ads=off&level=1', SHOT);
       // Only the tab in front plays (the other is in the background): each is brought to the front in turn.
       await a.bringToFront();
-      await winLevel(a, click);  // LevelOpen 6
+      await winLevel(a, click);  // LevelOpen 3
       await b.bringToFront();
-      await winLevel(b, click);  // raises to 2: never lowers the 6
+      await winLevel(b, click);  // raises to 2: never lowers the 3
       const seen = [(await dumpOf(a)).store.LevelOpen, (await dumpOf(b)).store.LevelOpen];
       const c = await openGame(browser, '?ads=off', SHOT);
       const fresh = (await dumpOf(c)).store.LevelOpen;
-      assert(seen[0] === 6 && seen[1] === 6 && fresh === 6, `LevelOpen ${seen} in the two tabs, ${fresh} in a new one`);
+      assert(seen[0] === 3 && seen[1] === 3 && fresh === 3, `LevelOpen ${seen} in the two tabs, ${fresh} in a new one`);
       for (const p of [a, b, c]) { noPageErrors(p); await p.close(); }
-      return 'LevelOpen 6 in both tabs and in a third';
+      return 'LevelOpen 3 in both tabs and in a third';
     });
 
     await check('absurd saved values read as the desktop reads them, and are corrected', async () => {
