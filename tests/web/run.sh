@@ -8,6 +8,8 @@ cd "$repo"
 jobs=${MARBLESORT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ -n "${MARBLESORT_JOBS:-}" ] || [ "$jobs" -le 6 ] || jobs=6
 
+source tools/scripts/deps.sh
+marblesort_install_missing fonttools  # the page's font is cut down to what the game shows
 tools/web/build-deps.sh
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
