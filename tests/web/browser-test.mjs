@@ -238,7 +238,8 @@ async function main() {
   fs.mkdirSync(o.out, { recursive: true });
   const replayText = fs.readFileSync(path.join(repo, 'tests/web/level1.replay'), 'utf8');
   const server = await serve(o.site);
-  const { browser, close } = await launchBrowser();
+  // As a browser for people does: sound waits for the first gesture on the page.
+  const { browser, close } = await launchBrowser({ extraArgs: ['--autoplay-policy=user-gesture-required'] });
   browser.siteUrl = server.url;
   try {
     await check('a replay gives the same dump and picture as headless on the desktop', async () => {
@@ -286,7 +287,7 @@ async function main() {
       await waitForStart(page);
       const kept = (await dumpOf(page)).store.LevelOpen;
       assert(kept === 2, `after the reload LevelOpen is ${kept}`);
-      assert(after === 'running', `the audio is ${after} after the first click (was ${before})`);
+      assert(before === 'suspended' && after === 'running', `the audio is ${before} before the first click, ${after} after`);
       noPageErrors(page);
       await page.close();
       return `audio ${before} before the first click, ${after} after; LevelOpen ${kept} after the reload`;
