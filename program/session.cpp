@@ -33,16 +33,21 @@ Session::Session(const ProgramOptions& options, const std::optional<ParsedReplay
   registerBoardDumpSection();
   installHost();
   // The simulated network is drawn over the game, so it sees touches first, as a native ad view would.
+  // The host's quit prompt is drawn over the ads, so it is asked first.
+  quitPrompt_.attach();
   platform_.overlayTouch = [this](eng::EventDispatcher::TouchPhase phase, eng::Vec2 design) {
-    return ads_->handleTouch(phase, design);
+    return quitPrompt_.handleTouch(phase, design) || ads_->handleTouch(phase, design);
   };
+  platform_.overlayKey = [this](int keyCode) { return quitPrompt_.handleKey(keyCode) || ads_->handleKey(keyCode); };
   platform_.observer = [this](const eng::InputEvent& e) { record(e); };
   if (replay) player_.emplace(replay->events, options_.replayFile, replayDriver());
 }
 
 Session::~Session() {
   platform_.overlayTouch = nullptr;
+  platform_.overlayKey = nullptr;
   platform_.observer = nullptr;
+  quitPrompt_.detach();
   platform_.setApplication(nullptr);
   // Scenes go first (they may still talk to the ads), then the listener, the service and the application.
   ads_->detach();
@@ -54,10 +59,12 @@ Session::~Session() {
 }
 
 void Session::installHost() {
-  auto askQuit = [this] {
-    if (const auto yes = platform_.askYesNo(GameApplication::kViewName, "Quit Marble Sort?")) return *yes;
-    eng::logLine("exitpopup: no prompt without a window");
-    return false;
+  auto askQuit = [this](std::function<void(bool)> answer) {
+    if (!platform_.isInteractive()) {
+      eng::logLine("exitpopup: no prompt without a window");
+      return;
+    }
+    quitPrompt_.show(std::move(answer));
   };
   registerDesktopHost(platform_.host(), AppActivityClassName, DesktopHostHooks{askQuit, [this] { quit_ = true; }});
 }

@@ -106,21 +106,6 @@ void SdlPlatform::waitForNextFrame() {
   if (nextFrame_ < now() - frame) nextFrame_ = now() + frame;  // fell behind: don't sprint to catch up
 }
 
-std::optional<bool> SdlPlatform::askYesNo(const std::string& title, const std::string& question) {
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-  };
-  SDL_MessageBoxData box{};
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
-  box.title = title.c_str();
-  box.message = question.c_str();
-  box.numbuttons = 2;
-  box.buttons = buttons;
-  int chosen = 0;
-  return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
-}
-
 SdlWindowView* SdlPlatform::window() const {
   return dynamic_cast<SdlWindowView*>(Director::getInstance()->getOpenGLView());
 }

@@ -56,7 +56,6 @@ class SdlPlatform final : public Platform {
   void waitForNextFrame() override;
   [[nodiscard]] bool isInteractive() const override { return true; }
   /// A message box with No (Escape) and Yes (Return); a box that cannot be shown answers no.
-  [[nodiscard]] std::optional<bool> askYesNo(const std::string& title, const std::string& question) override;
   /// The window's device; a null device once the window is gone.
   [[nodiscard]] GraphicsDevice& graphics() override;
   bool screenshot(const std::string& path) override;
