@@ -31,6 +31,11 @@ bool SdlPlatform::start(std::string* error) {
   const auto resolve = [this](const std::string& name) { return services_.assets().path(name); };
   mixer_ = std::make_unique<SdlAudio>(resolve);
   haptics_ = std::make_unique<SdlDevice>(options_.writableDir);
+  // A desktop or a browser has no vibration motor: the player sees the screen shake instead.
+  haptics_->setWithoutMotor([](float seconds) {
+    Director* d = Director::getInstance();
+    if (View* v = d->getOpenGLView()) v->shake(d->time(), seconds);
+  });
   PlatformServices::Outputs outputs;
   outputs.audio = mixer_.get();
   outputs.device = haptics_.get();
