@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/services/device.h"
 #include "engine/services/host_bridge.h"
+#include "engine/services/key_value_store.h"
 #include "engine/services/random.h"
 #include "engine/services/recording_audio.h"
 #include "platform/ad_service.h"
@@ -153,6 +154,12 @@ int Session::finish() {
   if (!options_.recordFile.empty() && !recorder_.write(options_.recordFile, platform_.time()))
     cannotWrite(options_.recordFile);
   if (!options_.dumpFile.empty() && !writeDump(options_.dumpFile)) cannotWrite(options_.dumpFile);
+  // Progress that never reached the disk is a failure of the run, however it ended.
+  if (const eng::KeyValueStore::Status saving = platform_.store().status(); !saving.saved()) {
+    std::fprintf(stderr, "marblesort: progress could not be saved: %s\n",
+                 saving.lastError.empty() ? "writes are still pending" : saving.lastError.c_str());
+    if (status == 0) status = 1;
+  }
   return status;
 }
 
