@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/services/device.h"
 #include "engine/services/host_bridge.h"
+#include "engine/services/key_value_store.h"
 #include "engine/services/random.h"
 #include "engine/services/recording_audio.h"
 #include "platform/ad_service.h"
@@ -33,16 +34,21 @@ Session::Session(const ProgramOptions& options, const std::optional<ParsedReplay
   registerBoardDumpSection();
   installHost();
   // The simulated network is drawn over the game, so it sees touches first, as a native ad view would.
+  // The host's quit prompt is drawn over the ads, so it is asked first.
+  quitPrompt_.attach();
   platform_.overlayTouch = [this](eng::EventDispatcher::TouchPhase phase, eng::Vec2 design) {
-    return ads_->handleTouch(phase, design);
+    return quitPrompt_.handleTouch(phase, design) || ads_->handleTouch(phase, design);
   };
+  platform_.overlayKey = [this](int keyCode) { return quitPrompt_.handleKey(keyCode) || ads_->handleKey(keyCode); };
   platform_.observer = [this](const eng::InputEvent& e) { record(e); };
   if (replay) player_.emplace(replay->events, options_.replayFile, replayDriver());
 }
 
 Session::~Session() {
   platform_.overlayTouch = nullptr;
+  platform_.overlayKey = nullptr;
   platform_.observer = nullptr;
+  quitPrompt_.detach();
   platform_.setApplication(nullptr);
   // Scenes go first (they may still talk to the ads), then the listener, the service and the application.
   ads_->detach();
@@ -54,10 +60,12 @@ Session::~Session() {
 }
 
 void Session::installHost() {
-  auto askQuit = [this] {
-    if (const auto yes = platform_.askYesNo(GameApplication::kViewName, "Quit Marble Sort?")) return *yes;
-    eng::logLine("exitpopup: no prompt without a window");
-    return false;
+  auto askQuit = [this](std::function<void(bool)> answer) {
+    if (!platform_.isInteractive()) {
+      eng::logLine("exitpopup: no prompt without a window");
+      return;
+    }
+    quitPrompt_.show(std::move(answer));
   };
   registerDesktopHost(platform_.host(), AppActivityClassName, DesktopHostHooks{askQuit, [this] { quit_ = true; }});
 }
@@ -146,6 +154,12 @@ int Session::finish() {
   if (!options_.recordFile.empty() && !recorder_.write(options_.recordFile, platform_.time()))
     cannotWrite(options_.recordFile);
   if (!options_.dumpFile.empty() && !writeDump(options_.dumpFile)) cannotWrite(options_.dumpFile);
+  // Progress that never reached the disk is a failure of the run, however it ended.
+  if (const eng::KeyValueStore::Status saving = platform_.store().status(); !saving.saved()) {
+    std::fprintf(stderr, "marblesort: progress could not be saved: %s\n",
+                 saving.lastError.empty() ? "writes are still pending" : saving.lastError.c_str());
+    if (status == 0) status = 1;
+  }
   return status;
 }
 

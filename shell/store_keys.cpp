@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/services/key_value_store.h"
 #include "engine/services/services.h"
+#include "shell/save_notice.h"
 
 namespace {
 using Reading = eng::KeyValueStore::Reading;
@@ -52,7 +53,9 @@ bool writeAndFlush(Write write) {
   for (const keys::Range& r : keys::Ranges) readInRange(r.key);
   eng::KeyValueStore& store = eng::services().store();
   write(store);
-  return store.flush();
+  const bool saved = store.flush();
+  save_notice::afterWrite(store.status());
+  return saved;
 }
 
 }  // namespace

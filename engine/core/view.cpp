@@ -49,6 +49,21 @@ bool View::isOnScreen(Vec2 px) const {
   return px.x >= r.minX() && px.x < r.maxX() && px.y >= r.minY() && px.y < r.maxY();
 }
 
+void View::shake(double now, float seconds) {
+  if (!(seconds > 0)) return;
+  shakeFrom_ = now;
+  shakeUntil_ = now + seconds;
+}
+
+Vec2 View::shakeOffset(double now) const {
+  if (now < shakeFrom_ || now >= shakeUntil_) return {};
+  constexpr double kCyclesPerSecond = 25;
+  const double t = now - shakeFrom_;
+  const double fade = 1.0 - t / (shakeUntil_ - shakeFrom_);
+  const double amplitude = 0.012 * screenRect().size.width;
+  return {static_cast<float>(std::round(amplitude * fade * std::sin(2 * 3.14159265358979 * kCyclesPerSecond * t))), 0};
+}
+
 float View::scaleX() const {
   const Size d = getDesignResolutionSize();
   return d.width > 0 ? screenRect().size.width / d.width : 1.f;

@@ -47,6 +47,13 @@ class View {
   [[nodiscard]] static Rect screenRectIn(Size area, float aspect);
   /// True when the window pixel lies on the screen.
   [[nodiscard]] bool isOnScreen(Vec2 px) const;
+
+  /// Shakes the drawn screen for `seconds` from game time `now`: what a phone's vibration motor does,
+  /// shown where the device has none. Only the picture moves; touches map as ever.
+  void shake(double now, float seconds);
+  /// How far the screen is drawn off its place at game time `now`, in window pixels ((0, 0) when still):
+  /// a side to side shake of about a hundredth of the screen's width, dying away.
+  [[nodiscard]] Vec2 shakeOffset(double now) const;
   /// The design size once set; the frame size before.
   [[nodiscard]] Size getDesignResolutionSize() const { return hasDesign_ ? design_ : frame_; }
   [[nodiscard]] bool hasDesignResolution() const { return hasDesign_; }
@@ -63,6 +70,7 @@ class View {
   Size frame_;
   Size design_;
   float aspect_ = 0;
+  double shakeFrom_ = 0, shakeUntil_ = 0;
   bool hasDesign_ = false;
 };
 

@@ -69,9 +69,6 @@ class Platform : public PlatformInput {
   [[nodiscard]] double time() const;
   /// True when a person can give input (a window); a run without one ends when its input runs out.
   [[nodiscard]] virtual bool isInteractive() const = 0;
-  /// Asks the person at the platform a yes/no question (a message box); nullopt where nobody can be
-  /// asked.
-  [[nodiscard]] virtual std::optional<bool> askYesNo(const std::string& title, const std::string& question) = 0;
 
   // ---- Graphics ----------------------------------------------------------------------------------------
   /// The device the director draws with (valid from start() until the view goes away).

@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
+#include "engine/core/layer.h"
 #include "engine/core/view.h"
 
 namespace eng {
@@ -42,6 +43,7 @@ void PlatformInput::keyRelease(int keyCode) {
   e.keyCode = keyCode;
   notify(e);
   if (overlayKey && overlayKey(keyCode)) return;
+  if (keyCode == kKeyEnter) return;  // Enter is for the host's overlays (a prompt's Yes), never the game's
   Director::getInstance()->getEventDispatcher().queueKeyReleased(keyCode);
 }
 

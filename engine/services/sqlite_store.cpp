@@ -409,7 +409,9 @@ SqliteStore::Outcome SqliteStore::finishConnect(std::string& why) {
 
 SqliteStore::FileState SqliteStore::fileState() const {
   struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0) return errno == ENOENT ? FileState::Gone : FileState::Same;
+  // Whatever keeps us from seeing the file at its path (gone, its folder replaced by a file, a folder we may
+  // no longer enter) means a write to the file we hold open would not be found there: it is gone for us.
+  if (::stat(path_.c_str(), &st) != 0) return FileState::Gone;
   if (static_cast<std::uint64_t>(st.st_dev) != device_ || static_cast<std::uint64_t>(st.st_ino) != inode_) {
     return FileState::Replaced;
   }

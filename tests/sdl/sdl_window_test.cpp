@@ -252,10 +252,12 @@ TEST_F(WindowTest, TheWheelScrollsTheScrollViewUnderThePointer) {
   e.wheel.mouseY = 300;
   push(e);
   frame();
+  for (int i = 0; i < 60; ++i) Director::getInstance()->mainLoop(1.0 / 60);  // the notches glide there
   EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * ScrollView::kWheelStep);
   e.wheel.mouseX = 500;  // outside the view
   push(e);
   frame();
+  for (int i = 0; i < 60; ++i) Director::getInstance()->mainLoop(1.0 / 60);
   EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * ScrollView::kWheelStep);
 }
 

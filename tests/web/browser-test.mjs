@@ -396,8 +396,10 @@ async function main() {
 
     await check('the exit prompt\'s Yes leaves a quiet end screen with a way to play again', async () => {
       const page = await openGame(browser, '?ads=off', SHOT);
-      page.once('dialog', (d) => d.accept());
-      await page.keyboard.press('Escape');
+      await page.keyboard.press('Escape');  // the back key on the home screen: the host's exit prompt
+      await sleep(800);
+      assert(await page.evaluate(() => marblesort.stage) === 'running', 'the game ended before the prompt was answered');
+      await page.keyboard.press('Enter');  // Yes
       await page.waitForFunction(() => marblesort.stage === 'ended', { timeout: 10000 });
       const shown = await page.evaluate(() => !document.getElementById('ended').hidden);
       assert(shown, 'no end screen');

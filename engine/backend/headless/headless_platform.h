@@ -49,7 +49,6 @@ class HeadlessPlatform final : public Platform {
   bool runFrame(const StepHook& beforeStep) override;
   void waitForNextFrame() override {}
   [[nodiscard]] bool isInteractive() const override { return false; }
-  [[nodiscard]] std::optional<bool> askYesNo(const std::string&, const std::string&) override { return std::nullopt; }
   [[nodiscard]] GraphicsDevice& graphics() override;
   /// Draws the current scene and saves it as PNG (false with the null device).
   bool screenshot(const std::string& path) override;

@@ -75,6 +75,12 @@ void SdlRenderer::updateMapping() {
   const View* v = Director::getInstance()->getOpenGLView();
   const Rect screen = View::screenRectIn({static_cast<float>(w), static_cast<float>(h)}, v ? v->screenAspect() : 0);
   screen_ = {roundi(screen.minX()), roundi(screen.minY()), roundi(screen.size.width), roundi(screen.size.height)};
+  // A vibration shown as a shake moves the picture only, for a few frames.
+  if (v) {
+    const Vec2 shake = v->shakeOffset(Director::getInstance()->time());
+    screen_.x += roundi(shake.x);
+    screen_.y += roundi(shake.y);
+  }
   Size d = v ? v->getDesignResolutionSize() : Size{};
   if (d.width <= 0 || d.height <= 0) d = screen.size;
   sx_ = d.width > 0 ? static_cast<float>(screen_.w) / d.width : 1.f;

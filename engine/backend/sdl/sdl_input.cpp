@@ -78,6 +78,8 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_KEYUP:
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
         sink_.keyRelease(kKeyBack);
+      else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+        sink_.keyRelease(kKeyEnter);
       break;
 
     case SDL_WINDOWEVENT:

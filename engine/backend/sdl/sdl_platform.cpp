@@ -9,9 +9,7 @@
 #include "engine/core/director.h"
 #include "engine/core/view.h"
 #include "engine/services/key_value_store.h"
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#else
+#ifndef __EMSCRIPTEN__
 #include "engine/services/sqlite_store.h"
 #endif
 
@@ -46,6 +44,11 @@ bool SdlPlatform::start(std::string* error) {
   const auto resolve = [this](const std::string& name) { return services_.assets().path(name); };
   mixer_ = std::make_unique<SdlAudio>(resolve);
   haptics_ = std::make_unique<SdlDevice>(options_.writableDir);
+  // A desktop or a browser has no vibration motor: the player sees the screen shake instead.
+  haptics_->setWithoutMotor([](float seconds) {
+    Director* d = Director::getInstance();
+    if (View* v = d->getOpenGLView()) v->shake(d->time(), seconds);
+  });
   PlatformServices::Outputs outputs;
   outputs.audio = mixer_.get();
   outputs.device = haptics_.get();
@@ -121,27 +124,6 @@ void SdlPlatform::waitForNextFrame() {
   if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   nextFrame_ += frame;
   if (nextFrame_ < now() - frame) nextFrame_ = now() + frame;  // fell behind: don't sprint to catch up
-}
-
-std::optional<bool> SdlPlatform::askYesNo(const std::string& title, const std::string& question) {
-#ifdef __EMSCRIPTEN__
-  // SDL's message box in a browser has one button (an alert).
-  (void)title;
-  return EM_ASM_INT({ return window.confirm(UTF8ToString($0)) ? 1 : 0; }, question.c_str()) != 0;
-#else
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-  };
-  SDL_MessageBoxData box{};
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
-  box.title = title.c_str();
-  box.message = question.c_str();
-  box.numbuttons = 2;
-  box.buttons = buttons;
-  int chosen = 0;
-  return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
-#endif
 }
 
 SdlWindowView* SdlPlatform::window() const {

@@ -59,9 +59,7 @@ class SdlPlatform final : public Platform {
   /// Sleeps until the next frame of framesPerSecond is due; after falling behind it does not sprint.
   void waitForNextFrame() override;
   [[nodiscard]] bool isInteractive() const override { return true; }
-  /// A message box with No (Escape) and Yes (Return); a box that cannot be shown answers no. In a
-  /// browser, the page's confirm dialog.
-  [[nodiscard]] std::optional<bool> askYesNo(const std::string& title, const std::string& question) override;
+  /// A message box with No (Escape) and Yes (Return); a box that cannot be shown answers no.
   /// The window's device; a null device once the window is gone.
   [[nodiscard]] GraphicsDevice& graphics() override;
   bool screenshot(const std::string& path) override;
