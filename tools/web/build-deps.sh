@@ -52,7 +52,7 @@ toolchain_version() {
 }
 
 cache_key() {
-  { source_versions; toolchain_version; sha256sum "$here/build-deps.sh" "$checks_file" | cut -d' ' -f1; } |
+  { source_versions; toolchain_version; sha256sum "$here/build-deps.sh" "$checks_file" "$here/freetype-modules.h" | cut -d' ' -f1; } |
     sha256sum | cut -c1-16
 }
 
@@ -117,7 +117,8 @@ source_dir() {
   echo "$d"
 }
 
-# cmake_build NAME SOURCE [cmake arguments]: configure, build and install one library into the prefix.
+# cmake_build NAME SOURCE [cmake arguments]: configure, build and install one library into the prefix
+# (extra_cflags=... before the call adds C compiler flags).
 cmake_build() {
   local name=$1 src=$2; shift 2
   local build="$work/build/$name" log="$logs/$name.log" t0=$SECONDS
@@ -126,7 +127,7 @@ cmake_build() {
       -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR="$node_bin" \
       -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" \
       -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_FIND_ROOT_PATH="$destdir" -DCMAKE_PREFIX_PATH="$prefix" \
-      -DCMAKE_C_FLAGS="-ffile-prefix-map=$work/src=." -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work/src=." \
+      -DCMAKE_C_FLAGS="-ffile-prefix-map=$work/src=. ${extra_cflags:-}" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work/src=." \
       -DBUILD_TESTING=OFF "$@" &&
       cmake --build "$build" -j "$(jobs)" && DESTDIR="$destdir" cmake --install "$build"
   } >"$log" 2>&1; then
@@ -137,7 +138,30 @@ cmake_build() {
   say "built $name in $((SECONDS - t0)) s"
 }
 
-sdl2_args=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF)
+# Only what the game uses goes into the page: no joystick, haptic, sensor, power or locale subsystem (the
+# game opens none in the browser; without haptic its vibration finds no device, as on a desktop without
+# one), and SDL's own small iconv instead of libc's, whose legacy code-page tables alone are 140 KB gzipped.
+sdl2_args=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF
+  -DSDL_SYSTEM_ICONV=OFF)
+# Surface features nothing in the game asks for: YUV pixel formats (video) and run-length-encoded colour keys.
+sdl2_cflags="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0"
+
+# FreeType with the TrueType driver, the sfnt tables and the anti-aliasing renderer only (the module list in
+# freetype-modules.h; the game's one font is a hinted TrueType file drawn by its own bytecode, so neither the
+# auto-hinter nor any other font format is used), and without support for what that font does not have:
+# compressed or Mac resource-fork files, variations, colour layers, SVG glyphs, BDF properties.
+trim_freetype() {
+  local src=$1
+  cp "$here/freetype-modules.h" "$src/include/freetype/config/ftmodule.h"
+  local option
+  for option in FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_MAC_FONTS FT_CONFIG_OPTION_SVG \
+    TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_BDF; do
+    grep -q "^#define $option\b" "$src/include/freetype/config/ftoption.h" ||
+      die "freetype's ftoption.h has no '#define $option' to switch off"
+    sed -i "s|^#define $option\b.*|/* & (off for Marble Sort's page) */|" "$src/include/freetype/config/ftoption.h"
+  done
+}
 
 # SDL2's configure runs a few hundred serial compiler checks, each a full emcc run (minutes). Their results
 # for this SDL2 and this Emscripten are recorded in sdl2-checks.cmake; it is used only when both match.
@@ -155,7 +179,8 @@ sdl2_check_args() {
 build_all() {
   local checks
   checks=$(sdl2_check_args)
-  cmake_build SDL2 "$(source_dir libsdl2)" ${checks:+-C "$checks"} "${sdl2_args[@]}"
+  extra_cflags=$sdl2_cflags cmake_build SDL2 "$(source_dir libsdl2)" ${checks:+-C "$checks"} "${sdl2_args[@]}"
+  trim_freetype "$(source_dir freetype)"
   cmake_build freetype "$(source_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   # stb_image and miniz live in SDL2_image's own tree: PNG (load and save) and BMP without libpng or zlib.
