@@ -29,7 +29,14 @@ EFFECT_RMS_DB = -16.0   # loudest 50 ms window of every effect
 EFFECT_PEAK_DB = -3.0   # never above this
 MUSIC_RMS_DB = -13.5    # whole-loop RMS of the music file; -30 dBFS at the game's volume of 0.15
 MUSIC_PEAK_DB = -2.0    # limiter ceiling; the MP3 encoding adds a few tenths on top, staying under -1
-MUSIC_ENCODE_LOSS_DB = 0.5  # RMS the 64 kbps encoding takes off (measured), added back before it
+MUSIC_ENCODE_LOSS_DB = 0.5  # RMS the music's encoding takes off (measured), added back before it
+EFFECT_KBPS = 96
+# The music has nothing above 4 kHz (what is there is 88 dB under the whole), so 32 kHz (16 kHz of band)
+# loses nothing of it; at 40 kbps the coding noise stays 52 dB under the music, for 60 % of the download of
+# 64 kbps at 44.1 kHz. 32 kHz rather than 22.05 or 24: those are MPEG-2 frames, whose encoder delay the
+# desktop's decoder does not take off, so the loop would restart after 47 ms of silence.
+MUSIC_KBPS = 40
+MUSIC_KHZ = "32"
 
 TAU = 2 * math.pi
 
@@ -329,11 +336,12 @@ def write_wav(path, x):
         w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(round(v * 32767))))) for v in x))
 
 
-def encode(x, name, bitrate):
+def encode(x, name, bitrate, resample=None):
     with tempfile.TemporaryDirectory() as tmp:
         wav = Path(tmp) / "in.wav"
         write_wav(wav, x)
-        subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", str(bitrate), "--cbr",
+        rate = ["--resample", resample] if resample else []
+        subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", str(bitrate), "--cbr", *rate,
                         str(wav), str(ASSETS / name)], check=True)
 
 
@@ -376,10 +384,10 @@ def main():
         for name, fn in EFFECTS:
             x = gain_to(fn(), EFFECT_RMS_DB, EFFECT_PEAK_DB)
             print(f"{name:22s} window RMS {window_rms_db(x):6.1f} dBFS  peak {peak_db(x):6.1f} dBFS (before encoding)")
-            encode(x, name, 96)
+            encode(x, name, EFFECT_KBPS)
         x = master(music(), MUSIC_RMS_DB + MUSIC_ENCODE_LOSS_DB, MUSIC_PEAK_DB)
         print(f"{MUSIC:22s} RMS {rms_db(x):6.1f} dBFS  peak {peak_db(x):6.1f} dBFS (before encoding)")
-        encode(x, MUSIC, 64)
+        encode(x, MUSIC, MUSIC_KBPS, MUSIC_KHZ)
     measure(names)
 
 
