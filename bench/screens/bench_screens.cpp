@@ -46,8 +46,8 @@ struct Options {
 
 int framesFor(const ScreenState& s, const Options& o) {
   if (o.frames > 0) return o.frames;
-  // A burst lives about 1.3 s; the rest are measured for two seconds.
-  return std::strcmp(s.name, "level-complete") == 0 ? 80 : 120;
+  // A burst lives about 1.3 s; the rest are measured for four seconds.
+  return std::strcmp(s.name, "level-complete") == 0 ? 80 : 240;
 }
 
 eng::SdlGraphics& sdlOf(GameHarness& game) {
@@ -97,8 +97,16 @@ double median(std::vector<double> v) {
   return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+template <class F>
+double millisecondsOf(F&& f) {
+  const auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
 struct Row {
   double gameMs = 0, directMs = 0;
+  double gamePixels = 0;  // a frame, as the game's renderer counts them
   PixelDifference worst;
 };
 
@@ -109,15 +117,14 @@ Row measureWall(const ScreenState& s, int frames, const DirectFrames& direct) {
   eng::SdlGraphics& g = sdlOf(game);
   std::vector<double> gameMs, directMs;
   Row row;
+  g.sdlRenderer().resetCounters();
   for (int i = 0; i < frames; ++i) {
     frameInput(game, s, i);
-    const auto t0 = Clock::now();
-    game.step();
-    const auto t1 = Clock::now();
-    direct.draw(static_cast<std::size_t>(i));
-    const auto t2 = Clock::now();
-    gameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    directMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    // Each side goes first every other frame, so neither gains from what the other left in the caches.
+    const bool directFirst = i % 2 == 1;
+    if (directFirst) directMs.push_back(millisecondsOf([&] { direct.draw(static_cast<std::size_t>(i)); }));
+    gameMs.push_back(millisecondsOf([&] { game.step(); }));
+    if (!directFirst) directMs.push_back(millisecondsOf([&] { direct.draw(static_cast<std::size_t>(i)); }));
     const PixelDifference d = compareSurfaces(g.surface(), direct.surface());
     if (d.pixels > row.worst.pixels) row.worst = d;
     if (const char* dir = std::getenv("BENCH_SCREENS_DUMP"); dir && i == 0) {
@@ -125,6 +132,7 @@ Row measureWall(const ScreenState& s, int frames, const DirectFrames& direct) {
       IMG_SavePNG(direct.surface(), (std::string(dir) + "/" + s.name + "-direct.png").c_str());
     }
   }
+  row.gamePixels = static_cast<double>(g.sdlRenderer().counters().pixels) / frames;
   row.gameMs = median(gameMs);
   row.directMs = median(directMs);
   return row;
@@ -191,8 +199,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!o.callgrind)
-    std::printf("%-15s %9s %9s %7s %8s %8s  %s\n", "screen", "game ms", "direct ms", "ratio", "asked", "drawn",
-                "pixels that differ (largest channel difference)");
+    std::printf("%-15s %9s %9s %7s %7s %7s %8s %8s  %s\n", "screen", "game ms", "direct ms", "ratio", "asked",
+                "drawn", "game kpx", "dir. kpx", "pixels that differ (largest channel difference)");
   for (const ScreenState* s : states) {
     const int frames = framesFor(*s, o);
     DirectFrames direct(static_cast<int>(kWindowW), static_cast<int>(kWindowH));
@@ -203,9 +211,9 @@ int main(int argc, char** argv) {
     }
     const Row row = measureWall(*s, frames, direct);
     const DirectFrames::Stats& st = direct.stats();
-    std::printf("%-15s %9.3f %9.3f %7.2f %8.1f %8.1f  %zu (%d)\n", s->name, row.gameMs, row.directMs,
+    std::printf("%-15s %9.3f %9.3f %7.2f %7.1f %7.1f %8.0f %8.0f  %zu (%d)\n", s->name, row.gameMs, row.directMs,
                 row.directMs > 0 ? row.gameMs / row.directMs : 0, st.recordedPerFrame, st.drawsPerFrame,
-                row.worst.pixels, row.worst.maxChannel);
+                row.gamePixels / 1000, st.pixelsPerFrame / 1000, row.worst.pixels, row.worst.maxChannel);
   }
   return 0;
 }

@@ -135,13 +135,11 @@ struct DirectFrames::Maker {
     SDL_Texture* before = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, target);
     eng::SdlRenderer& er = engine.sdlRenderer();
+    er.setClearColour({0, 0, 0, 0});
     er.beginFrame();
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderClear(r);
     er.drawTexture(*c.texture, c.toWorld, c.size, c.color, eng::BlendMode::None);
     er.endFrame();
+    er.setClearColour({0, 0, 0, 255});
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
     SDL_SetRenderTarget(r, before);
@@ -242,14 +240,20 @@ DirectFrames::~DirectFrames() {
 void DirectFrames::prepare(const std::vector<RecordedFrame>& frames, eng::SdlGraphics& engine) {
   Maker maker{engine, mappingOf(engine.sdlRenderer()), renderer_, owned_, stats_, {}, {}};
   std::size_t recorded = 0, drawn = 0;
+  double pixels = 0;
   for (const RecordedFrame& f : frames) {
     frames_.push_back(prepareFrame(f, maker));
     drawn += frames_.back().size();
+    for (const Op& op : frames_.back()) {
+      const SDL_Rect touched = op.kind == Op::Kind::Copy || op.kind == Op::Kind::Fill ? op.dst : intersect(op.dst, op.clip);
+      pixels += static_cast<double>(touched.w) * touched.h;
+    }
     for (const RecordedCall& c : f) recorded += c.kind == RecordedCall::Kind::Image || c.kind == RecordedCall::Kind::Fill;
   }
   const auto n = static_cast<double>(std::max<std::size_t>(1, frames.size()));
   stats_.drawsPerFrame = static_cast<double>(drawn) / n;
   stats_.recordedPerFrame = static_cast<double>(recorded) / n;
+  stats_.pixelsPerFrame = pixels / n;
 }
 
 std::vector<DirectFrames::Op> DirectFrames::prepareFrame(const RecordedFrame& frame, Maker& maker) {

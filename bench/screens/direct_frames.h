@@ -43,6 +43,7 @@ class DirectFrames {
   struct Stats {
     double drawsPerFrame = 0;     ///< SDL calls a frame, on average
     double recordedPerFrame = 0;  ///< images and fills the game asked for a frame, on average
+    double pixelsPerFrame = 0;    ///< of the rectangles those calls may touch, on average
     std::size_t images = 0;       ///< textures made
     std::size_t bytes = 0;        ///< their pixels
   };

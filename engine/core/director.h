@@ -77,7 +77,10 @@ class Director {
   [[nodiscard]] std::size_t nodeCount() const;
 
  private:
+  struct DrawList;  // one frame's draws, kept between frames so its memory is reused
+
   Director();
+  ~Director();
   void applyPendingScene();
 
   std::unique_ptr<View> view_;
@@ -94,6 +97,7 @@ class Director {
   std::uint64_t frames_ = 0;
   double time_ = 0;
   OverlayDrawer overlay_;
+  std::unique_ptr<DrawList> drawList_;
 };
 
 }  // namespace eng

@@ -411,10 +411,12 @@ TEST_F(RenderTest, StatisticsShowFiguresInTheBottomLeftCorner) {
   SdlStats stats;
   for (int i = 0; i <= 30; ++i) stats.frame(i / 60.0, 0.002, 7);
   EXPECT_EQ(stats.text(), "60.0 FPS\n2.00 MS\n7 NODES");
+  // Over the finished frame, as the platform draws them.
   SdlRenderer& r = g_->sdlRenderer();
   r.beginFrame();
-  stats.draw(g_->sdl());
   r.endFrame();
+  stats.draw(g_->sdl());
+  SDL_RenderFlush(g_->sdl());
   // Three lines of at most 8 glyphs at 2 pixels per font pixel: about 100 × 60 pixels.
   int inkBottomLeft = 0, inkElsewhere = 0;
   for (int y = 0; y < 200; ++y) {
