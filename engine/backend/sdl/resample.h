@@ -27,6 +27,7 @@ struct PixelBlock {
   int pitch = 0;                          // bytes from row to row
   PixelRect part;
   int width = 0, height = 0;
+  bool opaque = false;  // every pixel fully opaque (then the part is the whole picture)
 };
 
 /// Where red, green, blue and alpha sit in a 32-bit pixel (bit shifts).

@@ -24,6 +24,7 @@ PixelBlock SdlTexture::lockPixels() const {
   b.part = ink_;
   b.width = width();
   b.height = height();
+  b.opaque = opaque();
   void* pixels = nullptr;
   int pitch = 0;
   // A streaming texture of the software renderer locks in place: no copy is made.
