@@ -3,6 +3,8 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/backend/sdl/sdl_stats.h"
 #include "render_fixture.h"
@@ -318,6 +320,36 @@ TEST_F(RenderTest, TextCacheStaysBoundedAndAMissingFontLogsOnce) {
   EXPECT_TRUE(g_->renderText("a", missing)->empty());
   EXPECT_TRUE(g_->renderText("b", missing)->empty());
   EXPECT_EQ(log.count("nofont.ttf"), 1);
+}
+
+TEST_F(RenderTest, OneFontServesEverySizeAndDrawsEachAsIfOpenedAtIt) {
+  const std::string font = sdltest::testFont();
+  if (font.empty()) GTEST_SKIP() << "no TrueType font on this machine";
+  open(10, 10, {10, 10});
+  TextStyle st;
+  st.font = font;
+  st.size = 24;
+  // The same text at 24 points from a fresh device, and from one that drew at 40 and 12 points first.
+  const auto pixelsOf = [](const Texture& t) {
+    const auto& st = static_cast<const SdlTexture&>(t);
+    const PixelBlock b = st.lockPixels();
+    std::vector<std::uint32_t> v;
+    for (int y = 0; y < b.part.h; ++y)
+      for (int x = 0; x < b.part.w; ++x)
+        v.push_back(reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(b.pixels) + y * b.pitch)[x]);
+    st.unlockPixels();
+    return std::make_pair(b.part, v);
+  };
+  const auto fresh = pixelsOf(*g_->renderText("Resized?", st));
+  g_->clearCaches();
+  for (const float size : {40.f, 12.f}) {
+    TextStyle other = st;
+    other.size = size;
+    EXPECT_FALSE(g_->renderText("Other sizes", other)->empty());
+  }
+  const auto after = pixelsOf(*g_->renderText("Resized?", st));
+  EXPECT_EQ(after.first, fresh.first);
+  EXPECT_TRUE(after.second == fresh.second);
 }
 
 TEST_F(RenderTest, CaptureSceneSavesTheRunningSceneAsRgbaPng) {

@@ -68,6 +68,11 @@ void initImageOnce() {
   (void)done;
 }
 
+std::size_t textureBytes(const Texture& t) {
+  const auto* st = dynamic_cast<const SdlTexture*>(&t);
+  return st ? static_cast<std::size_t>(st->ink().w) * static_cast<std::size_t>(st->ink().h) * 4 : 0;
+}
+
 SDL_Point targetSize(SDL_Renderer* r) {
   int w = 0, h = 0;
   if (SDL_Texture* t = SDL_GetRenderTarget(r))
@@ -139,7 +144,8 @@ void SdlGraphics::clearCaches() {
   textures_.clear();
   texts_.clear();
   textOrder_.clear();
-  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  textBytes_ = 0;
+  for (auto& [name, f] : fonts_) TTF_CloseFont(f.font);
   fonts_.clear();
 }
 
@@ -201,8 +207,12 @@ RefPtr<Texture> SdlGraphics::loadTexture(const std::string& name) {
 }
 
 TTF_Font* SdlGraphics::font(const std::string& name, int size) {
-  const auto key = std::make_pair(name, size);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(name); it != fonts_.end()) {
+    OpenFont& f = it->second;
+    // A face for each size would hold its own copy of the font's tables: one is resized instead.
+    if (f.size != size && TTF_SetFontSize(f.font, size) == 0) f.size = size;
+    return f.size == size ? f.font : nullptr;
+  }
   if (!ttfReady_) return nullptr;
   const std::string path = resolve_ ? resolve_(name) : name;
   TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
@@ -211,7 +221,7 @@ TTF_Font* SdlGraphics::font(const std::string& name, int size) {
       logf("font '%s' not loaded: %s", name.c_str(), path.empty() ? "no such asset" : TTF_GetError());
     return nullptr;
   }
-  fonts_.emplace(key, f);
+  fonts_.emplace(name, OpenFont{f, size});
   return f;
 }
 
@@ -277,7 +287,10 @@ RefPtr<Texture> SdlGraphics::renderText(const std::string& text, const TextStyle
   }
   textOrder_.emplace_front(key, tex);
   texts_[key] = textOrder_.begin();
-  if (textOrder_.size() > kTextCacheSize) {
+  textBytes_ += textureBytes(*tex);
+  // The oldest go first; the one just made always stays.
+  while (textOrder_.size() > 1 && (textOrder_.size() > kTextCacheSize || textBytes_ > kTextCacheBytes)) {
+    textBytes_ -= textureBytes(*textOrder_.back().second);
     texts_.erase(textOrder_.back().first);
     textOrder_.pop_back();
   }

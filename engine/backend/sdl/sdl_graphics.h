@@ -76,8 +76,9 @@ class SdlGraphics final : public GraphicsDevice {
   [[nodiscard]] std::size_t cachedTexts() const { return texts_.size(); }
   /// Drops the cached textures and fonts (what nodes hold stays valid).
   void clearCaches();
-  /// Upper bound on cached text textures.
+  /// Upper bounds on cached text textures: how many, and their pixels' bytes.
   static constexpr std::size_t kTextCacheSize = 256;
+  static constexpr std::size_t kTextCacheBytes = 1u << 20;
   /// Memory the software renderer's resampled copies may hold.
   static constexpr std::size_t kSizedCopyBudget = 32u << 20;
 
@@ -86,6 +87,7 @@ class SdlGraphics final : public GraphicsDevice {
   RefPtr<Texture> makeTexture(SDL_Surface* s, const std::string& source);
   void setUpDrawing();
   RefPtr<Texture> emptyTexture(const std::string& source);
+  /// The font file, opened once and set to `size` (one face for every size it is drawn at).
   TTF_Font* font(const std::string& name, int size);
   SDL_Surface* renderTextSurface(const std::string& text, const TextStyle& style);
 
@@ -98,11 +100,16 @@ class SdlGraphics final : public GraphicsDevice {
   bool ttfReady_ = false;
 
   std::unordered_map<std::string, RefPtr<Texture>> textures_;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    int size = 0;
+  };
+  std::map<std::string, OpenFont> fonts_;
   std::set<std::string> missingFonts_;
   // Text cache, most recently used first.
   std::list<std::pair<std::string, RefPtr<Texture>>> textOrder_;
   std::unordered_map<std::string, decltype(textOrder_)::iterator> texts_;
+  std::size_t textBytes_ = 0;
 };
 
 }  // namespace eng

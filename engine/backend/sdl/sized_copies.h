@@ -45,8 +45,8 @@ class SizedCopies {
     bool tinted = true;              // the look's tint is in its pixels (else: draw it with the tint)
   };
 
-  /// Frames a copy may go unused before it is dropped.
-  static constexpr std::uint64_t kIdleFrames = 600;
+  /// Frames a copy may go unused before it is dropped: two seconds, longer than any press or fade.
+  static constexpr std::uint64_t kIdleFrames = 120;
 
   SizedCopies(SDL_Renderer* renderer, std::uint32_t format, std::size_t budgetBytes);
   ~SizedCopies();
