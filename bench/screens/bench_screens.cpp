@@ -7,7 +7,11 @@
 // calls that put down its pixels. Both sides draw into their own software renderer of the window's size
 // and must end with the same picture: the pixels that differ are printed.
 //
-//   bench_screens                     wall medians over the frames, one line a screen
+//   bench_screens                     wall medians over the frames, one line a screen: the game's and the
+//                                     direct frame's, their ratio, the images and fills the game asked
+//                                     for a frame and the SDL calls the direct side needed, the pixels
+//                                     each side's calls may touch (thousands a frame), and how many
+//                                     pixels of the two pictures differ
 //   bench_screens --screen NAME       one screen (home, level-select, level-scroll, theme-picker,
 //                                     play-334, level-complete)
 //   bench_screens --frames N          N measured frames a screen (default: each screen's own)
@@ -46,8 +50,10 @@ struct Options {
 
 int framesFor(const ScreenState& s, const Options& o) {
   if (o.frames > 0) return o.frames;
-  // A burst lives about 1.3 s; the rest are measured for four seconds.
-  return std::strcmp(s.name, "level-complete") == 0 ? 80 : 240;
+  // A burst lives about 1.3 s; the rest are timed for four seconds, or counted for one (instructions
+  // vary far less than time).
+  if (std::strcmp(s.name, "level-complete") == 0) return 80;
+  return o.callgrind ? 60 : 240;
 }
 
 eng::SdlGraphics& sdlOf(GameHarness& game) {

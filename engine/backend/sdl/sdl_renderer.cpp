@@ -213,7 +213,8 @@ void SdlRenderer::drawTexture(const Texture& tex, const Affine& toWorld, Size si
   }
   const SDL_BlendMode b = sdlBlend(blend, tex.opaque(), color.a);
   const InkQuad q = inkQuad(*st, m, size);
-  if (orthogonal(q.m)) {
+  // The software renderer turns an image only through a temporary surface: it draws triangles instead.
+  if (!copies_ && orthogonal(q.m)) {
     // Rotation (and scale, and a mirror) only: SDL scales, flips, then turns clockwise about the centre.
     const float angle = std::atan2(q.m.b, q.m.a);
     const float s1 = std::hypot(q.m.a, q.m.b);

@@ -4,7 +4,8 @@
 //   - a frame's draws are kept (draw_list.h) until it ends, and whatever a later opaque draw wholly
 //     covers is left out (the clear under a full-window background, the ad cover under the banner);
 //   - copies and fills are cut to their clip before SDL sees them, so nothing larger than the window
-//     reaches SDL's stretcher, which would go through a temporary surface;
+//     reaches SDL's stretcher, which would go through a temporary surface; turned images are drawn as
+//     triangles on a software target for the same reason;
 //   - on a software target, images drawn at a settled size, mirroring or tint come from copies made once
 //     at that size (sized_copies.h);
 //   - only the non-transparent part of an image is kept and drawn (sdl_texture.h);
