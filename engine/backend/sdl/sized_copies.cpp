@@ -80,11 +80,13 @@ const SizedCopies::Copy* SizedCopies::find(const SdlTexture& tex, const Look& lo
     }
     return nullptr;
   }
-  Entry e;
   Look plain = look;
   plain.tint = {255, 255, 255, 255};
   const auto base = look.tint == plain.tint ? entries_.end() : entries_.find(keyOf(tex, plain));
-  e.copy = base != entries_.end() ? tint(base->second.copy, look.tint) : make(tex, look);
+  const std::optional<Copy> made = base != entries_.end() ? tint(base->second.copy, look.tint) : make(tex, look);
+  if (!made) return nullptr;  // SDL could not give the pixels: drawn directly
+  Entry e;
+  e.copy = *made;
   e.bytes = static_cast<std::size_t>(e.copy.area.w) * static_cast<std::size_t>(e.copy.area.h) * 4;
   e.lastUsed = frame_;
   bytes_ += e.bytes;
@@ -92,10 +94,10 @@ const SizedCopies::Copy* SizedCopies::find(const SdlTexture& tex, const Look& lo
   return &entries_.emplace(key, e).first->second.copy;
 }
 
-SizedCopies::Copy SizedCopies::make(const SdlTexture& tex, const Look& look) {
+std::optional<SizedCopies::Copy> SizedCopies::make(const SdlTexture& tex, const Look& look) {
   Copy c;
   const PixelBlock src = tex.lockPixels();
-  if (!src.pixels) return c;
+  if (!src.pixels) return std::nullopt;
   ResampleSpec spec;
   spec.width = look.w;
   spec.height = look.h;
@@ -113,39 +115,41 @@ SizedCopies::Copy SizedCopies::make(const SdlTexture& tex, const Look& look) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
     void* pixels = nullptr;
     int pitch = 0;
-    if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-      c.opaque = resample(src, spec, area, static_cast<std::uint32_t*>(pixels), pitch);
-      SDL_UnlockTexture(t);
-      c.texture = t;
-      c.area = area;
-    } else if (t) {
-      SDL_DestroyTexture(t);
+    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+      if (t) SDL_DestroyTexture(t);
+      tex.unlockPixels();
+      return std::nullopt;
     }
+    c.opaque = resample(src, spec, area, static_cast<std::uint32_t*>(pixels), pitch);
+    SDL_UnlockTexture(t);
+    c.texture = t;
+    c.area = area;
   }
   tex.unlockPixels();
   return c;
 }
 
-SizedCopies::Copy SizedCopies::tint(const Copy& plain, Color4B tint) {
+std::optional<SizedCopies::Copy> SizedCopies::tint(const Copy& plain, Color4B tint) {
   Copy c;
-  if (!plain.texture) return c;
+  if (!plain.texture) return c;  // nothing shows, tinted or not
   SDL_Texture* t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, plain.area.w, plain.area.h);
   void *from = nullptr, *to = nullptr;
   int fromPitch = 0, toPitch = 0;
   if (!t || SDL_LockTexture(plain.texture, nullptr, &from, &fromPitch) != 0) {
     if (t) SDL_DestroyTexture(t);
-    return c;
+    return std::nullopt;
   }
-  if (SDL_LockTexture(t, nullptr, &to, &toPitch) == 0) {
-    c.opaque = tintPixels(static_cast<const std::uint32_t*>(from), fromPitch, plain.area.w, plain.area.h, tint,
-                          channels_, static_cast<std::uint32_t*>(to), toPitch);
-    SDL_UnlockTexture(t);
-    c.texture = t;
-    c.area = plain.area;
-  } else {
+  if (SDL_LockTexture(t, nullptr, &to, &toPitch) != 0) {
+    SDL_UnlockTexture(plain.texture);
     SDL_DestroyTexture(t);
+    return std::nullopt;
   }
+  c.opaque = tintPixels(static_cast<const std::uint32_t*>(from), fromPitch, plain.area.w, plain.area.h, tint, channels_,
+                        static_cast<std::uint32_t*>(to), toPitch);
+  SDL_UnlockTexture(t);
   SDL_UnlockTexture(plain.texture);
+  c.texture = t;
+  c.area = plain.area;
   return c;
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -94,9 +95,10 @@ class SizedCopies {
   };
 
   Key keyOf(const SdlTexture& tex, const Look& look) const;
-  Copy make(const SdlTexture& tex, const Look& look);
+  /// Nothing when SDL cannot give the pixels (the image is then drawn directly).
+  std::optional<Copy> make(const SdlTexture& tex, const Look& look);
   /// A tinted copy from the plain one of the same size: the tint applied to its pixels.
-  Copy tint(const Copy& plain, Color4B tint);
+  std::optional<Copy> tint(const Copy& plain, Color4B tint);
   void drop(std::unordered_map<Key, Entry, KeyHash>::iterator it);
 
   SDL_Renderer* renderer_;
