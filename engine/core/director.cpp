@@ -185,13 +185,13 @@ std::size_t countNodes(Node* n) {
 }
 }  // namespace
 
-struct Director::DrawList {
+struct Director::DrawWalk {
   std::vector<DrawCommand> commands;
   std::unordered_map<const Node*, ChildBounds> childBounds;
   std::uint64_t frame = 0;
 };
 
-Director::Director() : drawList_(std::make_unique<DrawList>()) {}
+Director::Director() : drawWalk_(std::make_unique<DrawWalk>()) {}
 
 Director::~Director() = default;
 
@@ -285,14 +285,14 @@ void Director::drawScene() {
   if (!r) return;
   r->beginFrame();
   if (running_) {
-    DrawList& list = *drawList_;
-    std::vector<DrawCommand>& cmds = list.commands;
+    DrawWalk& walk = *drawWalk_;
+    std::vector<DrawCommand>& cmds = walk.commands;
     cmds.clear();
-    Collector c{cmds, list.childBounds, ++list.frame};
+    Collector c{cmds, walk.childBounds, ++walk.frame};
     const Size ws = getWinSize();
     c.collect(running_.get(), Affine::identity(), 255, 0.f, {0, 0, ws.width, ws.height});
     // What was kept about nodes not drawn this frame goes (they may be gone).
-    std::erase_if(list.childBounds, [&](const auto& e) { return e.second.usedInFrame != list.frame; });
+    std::erase_if(walk.childBounds, [&](const auto& e) { return e.second.usedInFrame != walk.frame; });
     if (c.mixedZ)
       std::stable_sort(cmds.begin(), cmds.end(), [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
     for (const DrawCommand& cmd : cmds) {

@@ -77,7 +77,7 @@ class Director {
   [[nodiscard]] std::size_t nodeCount() const;
 
  private:
-  struct DrawList;  // one frame's draws, kept between frames so its memory is reused
+  struct DrawWalk;  // what drawing a frame works out, kept between frames (memory and long lists' bounds)
 
   Director();
   ~Director();
@@ -97,7 +97,7 @@ class Director {
   std::uint64_t frames_ = 0;
   double time_ = 0;
   OverlayDrawer overlay_;
-  std::unique_ptr<DrawList> drawList_;
+  std::unique_ptr<DrawWalk> drawWalk_;
 };
 
 }  // namespace eng

@@ -156,12 +156,12 @@ class Node : public Ref {
   [[nodiscard]] virtual Rect drawBounds() const { return {0, 0, contentSize_.width, contentSize_.height}; }
   /// A node that clips its children returns true and its clip rectangle in its own space.
   [[nodiscard]] virtual bool clipsChildren() const { return false; }
+  [[nodiscard]] virtual Rect clipRect() const { return {}; }
   /// A count that grows whenever a descendant changes where or whether it draws (its transform, content
   /// size, visibility, bounds or draw order, or the children themselves), so what the director worked out
   /// about a subtree's bounds can be kept while the count stands still. A node's own transform does not
   /// move it: its children keep their place in its space.
   [[nodiscard]] std::uint64_t descendantsChanged() const { return descendantsChanged_; }
-  [[nodiscard]] virtual Rect clipRect() const { return {}; }
 
  protected:
   virtual void onColorChanged() {}
