@@ -1,6 +1,7 @@
 // marblesort: the game on a desktop (SDL2 window) or headless (off-screen, for tests and automation). The
 // only place that picks a platform; everything after that is the same session over it.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -36,6 +37,12 @@ std::unique_ptr<eng::Platform> makePlatform(const ProgramOptions& o) {
 
 // The replay named by --replay, parsed; an error message and exit status 2 when it can't be.
 std::optional<ParsedReplay> readReplay(const std::string& file, std::string& error) {
+  // A folder opens as a stream that reads as nothing: it would pass for an empty replay.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = "marblesort: --replay " + file + ": is a folder, not a replay file";
+    return std::nullopt;
+  }
   std::ifstream in(file);
   if (!in) {
     error = "marblesort: cannot read " + file;
@@ -43,6 +50,10 @@ std::optional<ParsedReplay> readReplay(const std::string& file, std::string& err
   }
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) {
+    error = "marblesort: cannot read " + file;
+    return std::nullopt;
+  }
   ParsedReplay replay = parseReplay(text.str(), file);
   if (!replay.error.empty()) {
     error = replay.error;
@@ -65,6 +76,7 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  eng::setLogLevel(o.logLevel);
   std::optional<ParsedReplay> replay;
   if (!o.replayFile.empty()) {
     std::string error;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,20 +16,43 @@ namespace fs = std::filesystem;
 namespace {
 struct RunResult {
   int status = -1;
-  std::string output;  // stdout and stderr together
+  std::string out;     // standard output
+  std::string err;     // standard error
+  std::string output;  // both, standard output first
 };
 
-RunResult run(const std::string& args) {
-  const std::string cmd = std::string(MARBLESORT_BINARY) + " " + args + " 2>&1";
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs a shell command line, its standard error kept apart from its standard output.
+RunResult runCommand(const std::string& command) {
+  const fs::path errFile = fs::temp_directory_path() / ("marblesort-stderr-" + std::to_string(::getpid()));
+  const std::string cmd = command + " 2>" + errFile.string();
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
   const int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.err = slurp(errFile);
+  fs::remove(errFile);
+  r.output = r.out + r.err;
   return r;
 }
+
+RunResult run(const std::string& args) { return runCommand(std::string(MARBLESORT_BINARY) + " " + args); }
+
+// The same with the environment changed first (`env` arguments, e.g. "-u DISPLAY HOME=/x").
+RunResult runWithEnv(const std::string& env, const std::string& args) {
+  return runCommand("env " + env + " " + MARBLESORT_BINARY + " " + args);
+}
+
+std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 class ProgramRuns : public ::testing::Test {
  protected:
@@ -128,4 +152,117 @@ TEST_F(ProgramRuns, ARecordedRunReplaysToTheSameFinalState) {
   const auto ja = readJson(firstDump), jb = readJson(secondDump);
   ASSERT_FALSE(ja.is_discarded());
   EXPECT_EQ(ja, jb);
+}
+
+// Home → level select → level 1: the level button logs its fixed line ("Button clicked ENDED").
+const char* kToLevelOne = "at 1.2 tap @play\nat 3.0 tap @level:1\nat 4 end\n";
+
+TEST_F(ProgramRuns, StandardOutputCarriesOnlyTheDumpAndTheLogGoesToStandardError) {
+  const std::string replay = file("r.txt", kToLevelOne);
+  const RunResult plain = run("--headless --seed 1 --store " + file("a.sqlite") + " --replay " + replay);
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_EQ(plain.out, "");
+  EXPECT_NE(plain.err.find("Button clicked ENDED"), std::string::npos) << plain.err;
+
+  const RunResult dumped = run("--headless --seed 1 --store " + file("b.sqlite") + " --replay " + replay + " --dump -");
+  ASSERT_EQ(dumped.status, 0) << dumped.output;
+  const auto json = nlohmann::json::parse(dumped.out, nullptr, false);
+  ASSERT_FALSE(json.is_discarded()) << dumped.out;
+  EXPECT_EQ(json["globals"]["SelectedLevel"], 1);
+
+  const RunResult help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: marblesort", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+}
+
+TEST_F(ProgramRuns, QuietAndVerboseSetHowMuchIsLogged) {
+  const std::string replay = file("r.txt", kToLevelOne);
+  const struct {
+    const char* option;
+    bool info;   // the game's fixed lines
+    bool debug;  // each replayed event, the folders in use
+  } cases[] = {{"", true, false}, {"--quiet", false, false}, {"--verbose", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const RunResult r = run(std::string("--headless --seed 1 ") + c.option + " --store " + file(std::string("s") +
+                            c.option + ".sqlite") + " --replay " + replay);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find("Button clicked ENDED") != std::string::npos, c.info) << r.err;
+    EXPECT_EQ(r.err.find("replay: " + replay + ":2: at 3 tap @level:1") != std::string::npos, c.debug) << r.err;
+    EXPECT_EQ(r.err.find("assets: " MARBLESORT_SOURCE_DIR "/assets") != std::string::npos, c.debug) << r.err;
+  }
+}
+
+// Without a display the game says so in one line and leaves the user's folders as they were: no save file,
+// no writable folder (the default store lives under XDG_DATA_HOME, or HOME/.local/share without it).
+TEST_F(ProgramRuns, WithoutADisplayTheGameSaysSoInOneLineAndCreatesNothing) {
+  for (const bool xdg : {true, false}) {
+    SCOPED_TRACE(xdg ? "XDG_DATA_HOME set" : "HOME only");
+    const fs::path home = dir / (xdg ? "home-xdg" : "home"), data = dir / "data";
+    fs::create_directories(home);
+    fs::create_directories(data);
+    const std::string env = std::string("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                            (xdg ? "XDG_DATA_HOME=" + data.string() : "-u XDG_DATA_HOME") + " HOME=" + home.string();
+    const RunResult r = runWithEnv(env, "");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(home)) << fs::directory_iterator(home)->path();
+    EXPECT_TRUE(fs::is_empty(data));
+  }
+}
+
+TEST_F(ProgramRuns, ThePlayScriptWithoutADisplaySaysWhatToDoBeforeBuildingAnything) {
+  const RunResult r = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME=" + dir.string() +
+                                 " " MARBLESORT_SOURCE_DIR "/play");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");  // nothing installed, configured or built
+  EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+  EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramRuns, LevelThreeThirtySixStartsOnTheFifteenTubeBoardItIsPlayedOnAfterThreeThirtyFive) {
+  const RunResult r = run("--headless --seed 2 --level 336 --until 3 --store " + file("s.sqlite") + " --dump -");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto d = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["scene"], "PlayArea");
+  EXPECT_EQ(d["board"]["level"], 336);
+  EXPECT_EQ(d["board"]["tubeCount"], 15);
+  EXPECT_EQ(d["board"]["ballCount"], 52);
+}
+
+// The option itself saves nothing: a run started on a level, with no input, leaves the same saved keys as
+// a plain launch does, on a fresh store and on one with progress.
+TEST_F(ProgramRuns, StartingOnALevelSavesNothingALaunchDoesNotSave) {
+  auto storeAfter = [&](const std::string& store, const std::string& extra) {
+    const RunResult r = run("--headless --seed 1 --until 2 --store " + store + " " + extra + " --dump -");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return nlohmann::json::parse(r.out, nullptr, false)["store"];
+  };
+  EXPECT_EQ(storeAfter(file("fresh-level.sqlite"), "--level 50"), storeAfter(file("fresh.sqlite"), ""));
+
+  // Progress made by play (a skip of level 3 raises "LevelOpen" to 4), then a run on level 200.
+  const std::string played = file("played.sqlite");
+  const std::string skip = file("skip.txt", "at 2 tap @skip\nat 2.5 ad reward\nat 2.6 ad close\nat 5 end\n");
+  ASSERT_EQ(run("--headless --ads instant --level 3 --replay " + skip + " --store " + played).status, 0);
+  const auto before = storeAfter(played, "");
+  EXPECT_EQ(before["LevelOpen"], 4);
+  EXPECT_EQ(storeAfter(played, "--level 200"), before);
+}
+
+// While the level complete popup is up over the won board, the board is still the level just won and
+// SelectedLevel already names the next one.
+TEST_F(ProgramRuns, TheDumpedBoardNamesTheLevelItWasBuiltFor) {
+  const std::string dump = file("d.json");
+  const std::string skip =
+      file("skip.txt", "at 2 tap @skip\nat 2.5 ad reward\nat 2.6 ad close\nat 5 dump " + dump + "\nat 5 end\n");
+  const RunResult r = run("--headless --ads instant --level 5 --replay " + skip + " --store " + file("s.sqlite"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto d = readJson(dump);
+  ASSERT_EQ(d["popups"], nlohmann::json::array({"LevelComplete"}));
+  EXPECT_EQ(d["board"]["level"], 5);
+  EXPECT_EQ(d["globals"]["SelectedLevel"], 6);
 }

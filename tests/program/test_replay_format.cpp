@@ -72,7 +72,7 @@ TEST(ReplayPlayer, DeliversEventsAtTheFirstFrameAtOrAfterTheirTimeAndSpreadsDrag
   ReplayPlayer player(r.events, "r", d);
   std::vector<std::size_t> sizes;
   for (int frame = 0; frame < 8 && !player.ended(); ++frame) {
-    ASSERT_FALSE(player.beforeFrame(frame / 60.0).has_value());
+    ASSERT_FALSE(player.beforeFrame(frame).has_value());
     sizes.push_back(log.size());
   }
   // frame 3 (t = 0.05): press and the key; then a move per frame; release at 0.05 + 3 frames.

@@ -11,6 +11,16 @@
 #include "engine/services/key_value_store.h"
 
 namespace eng {
+namespace {
+bool named(const char* variable) {
+  const char* v = SDL_getenv(variable);
+  return v && *v;
+}
+
+// A window needs a display the environment names (X11 or Wayland), or a video driver asked for by name.
+// Without one SDL would only probe its way to a failure, and some of its drivers complain on the way.
+bool displayNamed() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
+}  // namespace
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options)
     : options_(std::move(options)),
@@ -27,18 +37,16 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::start(std::string* error) {
+  if (!displayNamed()) {
+    if (error) *error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless, or under xvfb-run";
+    return false;
+  }
   const auto resolve = [this](const std::string& name) { return services_.assets().path(name); };
-  mixer_ = std::make_unique<SdlAudio>(resolve);
-  haptics_ = std::make_unique<SdlDevice>(options_.writableDir);
-  PlatformServices::Outputs outputs;
-  outputs.audio = mixer_.get();
-  outputs.device = haptics_.get();
-  services_.install(options_.storePath.empty() ? defaultStorePath() : options_.storePath, outputs);
-
   SdlWindowOptions wo = options_.window;
   wo.resolve = resolve;
   installSdlViewFactory(wo);
-  // The window opens now, before the launch, so a machine without a display fails clearly; the launch
+  // The window opens first, before the launch: a machine without a display fails at once, with one line
+  // and before any sound device is tried or any file made (the store, the writable folder). The launch
   // finds the director's view in place and keeps it.
   auto view = View::create(wo.title);
   if (!view) {
@@ -47,6 +55,13 @@ bool SdlPlatform::start(std::string* error) {
     return false;
   }
   Director::getInstance()->setOpenGLView(std::move(view));
+
+  mixer_ = std::make_unique<SdlAudio>(resolve);
+  haptics_ = std::make_unique<SdlDevice>(options_.writableDir);
+  PlatformServices::Outputs outputs;
+  outputs.audio = mixer_.get();
+  outputs.device = haptics_.get();
+  services_.install(options_.storePath.empty() ? defaultStorePath() : options_.storePath, outputs);
   return true;
 }
 
@@ -61,7 +76,9 @@ bool SdlPlatform::runFrame(const StepHook& beforeStep) {
   const double start = now();
   if (!clock_.started()) nextFrame_ = start + 1.0 / std::max(1.0, options_.framesPerSecond);
   const double step = d->getAnimationInterval() > 0 ? d->getAnimationInterval() : kStep;
-  const int steps = clock_.due(start, step, d->isAnimating());
+  // Steps come in the background too: the game's frame loop skips them (its time stands still), but
+  // whoever drives the run still counts them, so a replay's foreground after a background comes.
+  const int steps = clock_.due(start, step, true);
   if (!runSteps(steps, step, beforeStep)) return false;
   drawFrame(start);
   return true;
