@@ -132,7 +132,7 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
       return fail("unknown event '" + verb + "'");
     }
     if (!outOfRange.empty())
-      return fail("coordinate '" + outOfRange + "' lies beyond " + shortest(kMaxReplayCoordinate) + " pixels");
+      return fail("coordinate '" + outOfRange + "' lies beyond " + std::to_string(kMaxReplayCoordinate) + " pixels");
     out.events.push_back(e);
   }
   std::stable_sort(out.events.begin(), out.events.end(),

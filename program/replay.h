@@ -17,7 +17,7 @@
 
 /// Positions lie within this many pixels of the window's corner either way: a tap beside the window is
 /// fine, one at 1e38 would become an infinity on its way into design units.
-inline constexpr double kMaxReplayCoordinate = 100000;
+inline constexpr int kMaxReplayCoordinate = 100000;
 
 struct ReplayEvent {
   enum class Kind { Tap, TapControl, Drag, Press, Move, Release, KeyBack, AdReward, AdClose, Background, Foreground, Dump, Shot, End };

@@ -266,3 +266,68 @@ TEST_F(ProgramRuns, TheDumpedBoardNamesTheLevelItWasBuiltFor) {
   EXPECT_EQ(d["board"]["level"], 5);
   EXPECT_EQ(d["globals"]["SelectedLevel"], 6);
 }
+
+// A background stops the game's clock but not the session's: a replay's later lines still come, however
+// long the background lasts, and the game time in the dump is the time it was in the foreground.
+TEST_F(ProgramRuns, AReplayRunsOnThroughABackgroundOfAnyLength) {
+  const std::string dump = file("d.json");
+  const std::string replay = file("r.txt", "at 1 background\nat 20000 foreground\nat 20000.5 tap @play\n"
+                                           "at 20003 dump " + dump + "\nat 20003 end\n");
+  const RunResult r = run("--headless --seed 1 --store " + file("s.sqlite") + " --replay " + replay);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto d = readJson(dump);
+  EXPECT_EQ(d["scene"], "LevelScreen");
+  EXPECT_NEAR(d["time"].get<double>(), 4.0, 1e-6);
+}
+
+// --record writes the tick each input came on, so its file replays on the same ticks at any length of
+// session, across a background too: recording the replay of a recording gives the same file again.
+TEST_F(ProgramRuns, ARecordingReplaysOnItsOwnTicksAfterTenThousandSeconds) {
+  std::string taps = "at 1.2 tap @play\nat 4000 background\nat 6000 foreground\n";
+  for (int k = 0; k < 40; ++k) {
+    // Presses and moves in the level grid at times that fall between ticks, long after launch.
+    const double t = 10000 + k * 0.1 + 0.0001 * k;
+    taps += "at " + std::to_string(t) + " drag 300 " + std::to_string(700 - k) + " 300 " + std::to_string(500 + k) +
+            " 0.05\n";
+  }
+  const std::string first = file("first.txt"), second = file("second.txt");
+  const std::string dumpA = file("a.json"), dumpB = file("b.json");
+  const std::string replay = file("r.txt", taps + "at 10010 end\n");
+  const RunResult a = run("--headless --seed 5 --store " + file("a.sqlite") + " --replay " + replay + " --record " +
+                          first + " --dump " + dumpA);
+  ASSERT_EQ(a.status, 0) << a.output;
+  const RunResult b = run("--headless --seed 5 --store " + file("b.sqlite") + " --replay " + first + " --record " +
+                          second + " --dump " + dumpB);
+  ASSERT_EQ(b.status, 0) << b.output;
+  EXPECT_EQ(slurp(first), slurp(second));
+  EXPECT_EQ(readJson(dumpA), readJson(dumpB));
+  EXPECT_NE(slurp(first).find("at 10003.9"), std::string::npos) << "the drags were recorded";
+}
+
+// Input the program must refuse stops it before the game starts, with exit status 2 and a message saying
+// which option or which line of which file.
+TEST_F(ProgramRuns, RefusedInputExitsTwoNamingTheOptionOrTheLine) {
+  fs::create_directories(dir / "folder");
+  const std::string drag = file("drag.txt", "at 1 drag 0 0 10 10 100000000000\n");
+  const std::string far = file("far.txt", "at 1 tap 3.5e38 1\n");
+  const std::string nul = file("nul.txt", std::string("at 1 dump a\0b.json\n", 19));
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--headless --replay " + (dir / "folder").string(), (dir / "folder").string() + ": is a folder, not a replay file"},
+      {"--headless --replay " + drag, drag + ":1: drag seconds '100000000000' are past 1e9"},
+      {"--headless --replay " + far, far + ":1: coordinate '3.5e38' lies beyond 100000 pixels"},
+      {"--headless --replay " + nul, nul + ":1: control character 0x00 in the line"},
+      {"--headless --until inf", "--until needs a time in seconds"},
+      {"--headless --until 1 --size 16384x16384", "--size takes WxH with each side from 16 to 4096"},
+      {"--headless --until 1 --level 2147483647", "--level takes a level number from 1 to 336"},
+      {"--headless --until 1 --level 0", "--level takes a level number from 1 to 336"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run(c.args + " --store " + file("s.sqlite"));
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(dir / "s.sqlite")) << c.args << ": the game started";
+  }
+}
