@@ -331,3 +331,24 @@ TEST_F(ProgramRuns, RefusedInputExitsTwoNamingTheOptionOrTheLine) {
     EXPECT_FALSE(fs::exists(dir / "s.sqlite")) << c.args << ": the game started";
   }
 }
+
+// The program finds the source tree's assets from anywhere in the build tree it was built in (an
+// out-of-tree build is such a tree); a copy outside it (as an install is) does not look there.
+TEST_F(ProgramRuns, AProgramInItsBuildTreeFindsTheSourceAssetsWhereverItLies) {
+  const fs::path inside = fs::path(MARBLESORT_BINARY_DIR) / ("assets-search-" + std::to_string(::getpid())) / "a" / "b";
+  const fs::path outside = dir / "elsewhere" / "bin";
+  for (const fs::path& folder : {inside, outside}) {
+    fs::create_directories(folder);
+    fs::copy_file(MARBLESORT_BINARY, folder / "marblesort");
+  }
+  const std::string source = MARBLESORT_SOURCE_DIR "/assets";
+  const RunResult in = runCommand((inside / "marblesort").string() + " --headless --until 1 --verbose --store " +
+                                  file("in.sqlite"));
+  const RunResult out = runCommand((outside / "marblesort").string() + " --headless --until 1 --verbose --store " +
+                                   file("out.sqlite"));
+  fs::remove_all(inside.parent_path().parent_path());
+  EXPECT_EQ(in.status, 0) << in.output;
+  EXPECT_NE(in.err.find("assets: " + source), std::string::npos) << in.err;
+  // Outside, the installed folder is used if this machine has one; the source tree's never.
+  EXPECT_EQ(out.output.find(source), std::string::npos) << out.output;
+}
