@@ -1,5 +1,6 @@
 // marblesort: the game on a desktop (SDL2 window) or headless (off-screen, for tests and automation). The
 // only place that picks a platform; everything after that is the same session over it.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_manifest.h"
 #include "app/game_application.h"
 #include "engine/backend/headless/headless_platform.h"
+#include "engine/backend/sdl/sdl_asset_check.h"
 #include "engine/backend/sdl/sdl_platform.h"
+#include "engine/services/asset_locator.h"
 #include "program/options.h"
 #include "program/replay.h"
 #include "program/session.h"
@@ -62,6 +66,27 @@ std::optional<ParsedReplay> readReplay(const std::string& file, std::string& err
   return replay;
 }
 
+// The assets folder, and in it every file the game names, whole and of its kind; else what is missing or
+// damaged. Checked before a platform is made, so a start that fails shows nothing and makes no file. The
+// folder is the first that holds the game's font; when none does, the first that exists is still the one
+// meant, so the check can name what it lacks.
+std::optional<std::string> soundAssetsFolder(const std::string& explicitDir) {
+  const std::vector<eng::AssetEntry> names = gameAssetEntries();
+  const auto font =
+      std::find_if(names.begin(), names.end(), [](const eng::AssetEntry& a) { return a.kind == eng::AssetKind::Font; });
+  eng::AssetLocator assets(explicitDir);
+  if (!assets.findRoot(font != names.end() ? font->name : std::string()) && !assets.findRoot({})) {
+    std::fprintf(stderr, "marblesort: the assets folder was not found; searched:\n");
+    for (const auto& f : assets.searched()) std::fprintf(stderr, "  %s\n", f.c_str());
+    return std::nullopt;
+  }
+  const std::vector<std::string> problems = eng::checkAssetFiles(assets, names);
+  if (problems.empty()) return assets.root();
+  std::fprintf(stderr, "marblesort: the assets in %s are incomplete or damaged:\n", assets.root()->c_str());
+  for (const std::string& p : problems) std::fprintf(stderr, "  %s\n", p.c_str());
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,12 +116,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::unique_ptr<eng::Platform> platform = makePlatform(o);
-  if (!platform->assetsFound()) {
-    std::fprintf(stderr, "marblesort: the assets folder was not found; searched:\n");
-    for (const auto& f : platform->searchedFolders()) std::fprintf(stderr, "  %s\n", f.c_str());
-    return 1;
-  }
+  const std::optional<std::string> assetsDir = soundAssetsFolder(o.assetsDir);
+  if (!assetsDir) return 1;
+  ProgramOptions checked = o;
+  checked.assetsDir = *assetsDir;
+  const std::unique_ptr<eng::Platform> platform = makePlatform(checked);
   std::string error;
   if (!platform->start(&error)) {
     std::fprintf(stderr, "marblesort: %s\n", error.c_str());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -52,7 +53,9 @@ RunResult runWithEnv(const std::string& env, const std::string& args) {
   return runCommand("env " + env + " " + MARBLESORT_BINARY + " " + args);
 }
 
-std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class ProgramRuns : public ::testing::Test {
  protected:
@@ -315,7 +318,8 @@ TEST_F(ProgramRuns, RefusedInputExitsTwoNamingTheOptionOrTheLine) {
     std::string args;
     std::string message;
   } cases[] = {
-      {"--headless --replay " + (dir / "folder").string(), (dir / "folder").string() + ": is a folder, not a replay file"},
+      {"--headless --replay " + (dir / "folder").string(),
+       (dir / "folder").string() + ": is a folder, not a replay file"},
       {"--headless --replay " + drag, drag + ":1: drag seconds '100000000000' are past 1e9"},
       {"--headless --replay " + far, far + ":1: coordinate '3.5e38' lies beyond 100000 pixels"},
       {"--headless --replay " + nul, nul + ":1: control character 0x00 in the line"},
@@ -351,4 +355,54 @@ TEST_F(ProgramRuns, AProgramInItsBuildTreeFindsTheSourceAssetsWhereverItLies) {
   EXPECT_NE(in.err.find("assets: " + source), std::string::npos) << in.err;
   // Outside, the installed folder is used if this machine has one; the source tree's never.
   EXPECT_EQ(out.output.find(source), std::string::npos) << out.output;
+}
+
+// Every file the game names is checked at start: one missing or damaged stops the program before anything
+// is shown (exit 1, no save file made), naming that file and what is wrong with it.
+TEST_F(ProgramRuns, AMissingOrDamagedAssetStopsTheStartNamingTheFile) {
+  const fs::path source = MARBLESORT_SOURCE_DIR "/assets";
+  const auto cut = [](const fs::path& p, double part) {
+    fs::resize_file(p, static_cast<std::uintmax_t>(static_cast<double>(fs::file_size(p)) * part));
+  };
+  const auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+  const auto flipMiddleByte = [](const fs::path& p) {
+    std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+    const auto middle = static_cast<std::streamoff>(fs::file_size(p) / 2);
+    f.seekg(middle);
+    const char c = static_cast<char>(f.get() ^ 0x20);
+    f.seekp(middle);
+    f.put(c);
+  };
+  const struct {
+    const char* file;
+    std::function<void(const fs::path&)> damage;
+    const char* reason;
+  } cases[] = {
+      {"PA_TestTube.png", [](const fs::path& p) { fs::remove(p); }, "missing"},
+      {"LCS_Next.png", [&](const fs::path& p) { cut(p, 0.5); }, "truncated"},
+      {"TS_Close.png", [&](const fs::path& p) { write(p, "garbage"); }, "not a PNG image"},
+      {"LS_Level_Open.png", flipMiddleByte, "damaged"},
+      {"TS_Icon_Video.png", [&](const fs::path& p) { write(p, ""); }, "empty file"},
+      {"MONTSERRAT-SEMIBOLD.TTF", [](const fs::path& p) { fs::remove(p); }, "missing"},
+      {"MONTSERRAT-SEMIBOLD.TTF", [&](const fs::path& p) { cut(p, 0.9); }, "truncated"},
+      {"BGMusic.mp3", [&](const fs::path& p) { cut(p, 0.3); }, "truncated"},
+      {"tap button.mp3", [](const fs::path& p) { fs::remove(p); }, "missing"},
+      {"particle_texture4.plist", [&](const fs::path& p) { write(p, "<particles"); }, "does not parse"},
+      {"particle_spark.png", [](const fs::path& p) { fs::remove(p); }, "missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.reason);
+    const fs::path assets = dir / "assets";
+    fs::remove_all(assets);
+    fs::copy(source, assets);
+    c.damage(assets / c.file);
+    const fs::path store = dir / "s.sqlite";
+    const RunResult r = run("--headless --until 1 --assets " + assets.string() + " --store " + store.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.err.find("the assets in " + assets.string() + " are incomplete or damaged"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(std::string("  ") + c.file + ": " + c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(lineCount(r.err), 2u) << "one file named: " << r.err;
+    EXPECT_FALSE(fs::exists(store));
+  }
 }
