@@ -172,5 +172,6 @@ bool Session::writeDump(const std::string& path) const {
     for (const auto& c : ads.calls()) calls.push_back({c.operation, c.placement});
     return calls;
   };
+  src.adCount = ads.callCount();
   return writeStateDump(buildStateDump(src), path);
 }

@@ -406,3 +406,20 @@ TEST_F(ProgramRuns, AMissingOrDamagedAssetStopsTheStartNamingTheFile) {
     EXPECT_FALSE(fs::exists(store));
   }
 }
+
+// A long session keeps a window of its recent records for the dump, with a count of them all beside it,
+// so memory stays flat: 1200 taps of the music switch, each with its tap sound.
+TEST_F(ProgramRuns, TheDumpKeepsTheRecentEffectsAndCountsThemAll) {
+  std::string taps;
+  for (int k = 0; k < 1200; ++k) taps += "at " + std::to_string(1.5 + k * 0.05) + " tap @music\n";
+  const std::string replay = file("r.txt", taps + "at 70 end\n");
+  const RunResult r = run("--headless --seed 1 --store " + file("s.sqlite") + " --replay " + replay + " --dump -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["audio"]["effects"].size(), 1000u);
+  EXPECT_EQ(d["audio"]["effects"].back(), "tap button.mp3");
+  EXPECT_EQ(d["audio"]["effectsCount"], 1200);
+  EXPECT_EQ(d["adsCount"], d["ads"].size());  // a handful of ad calls: all of them kept
+  EXPECT_EQ(d["hostCount"], 0);
+}
