@@ -1,6 +1,7 @@
 #pragma once
-// Writes the input of a run in the replay format, stamped with the game time of the frame it reached, so
-// `--replay` of the file plays the same run again.
+// Writes the input of a run in the replay format, stamped with the time of the session's clock at the tick
+// that takes it in (session_clock.h), so `--replay` of the file plays the same run again, tick for tick,
+// across a background too.
 #include <string>
 #include <vector>
 

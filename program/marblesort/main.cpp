@@ -70,7 +70,7 @@ std::optional<ParsedReplay> readReplay(const std::string& file, std::string& err
 // damaged. Checked before a platform is made, so a start that fails shows nothing and makes no file. The
 // folder is the first that holds the game's font; when none does, the first that exists is still the one
 // meant, so the check can name what it lacks.
-std::optional<std::string> soundAssetsFolder(const std::string& explicitDir) {
+std::optional<std::string> checkedAssetsFolder(const std::string& explicitDir) {
   const std::vector<eng::AssetEntry> names = gameAssetEntries();
   const auto font =
       std::find_if(names.begin(), names.end(), [](const eng::AssetEntry& a) { return a.kind == eng::AssetKind::Font; });
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::optional<std::string> assetsDir = soundAssetsFolder(o.assetsDir);
+  const std::optional<std::string> assetsDir = checkedAssetsFolder(o.assetsDir);
   if (!assetsDir) return 1;
   ProgramOptions checked = o;
   checked.assetsDir = *assetsDir;
