@@ -39,7 +39,9 @@ Session::Session(const ProgramOptions& options, const std::optional<ParsedReplay
   platform_.overlayTouch = [this](eng::EventDispatcher::TouchPhase phase, eng::Vec2 design) {
     return ads_->handleTouch(phase, design);
   };
-  platform_.observer = [this](const eng::InputEvent& e) { record(e); };
+  // Only --record watches the input; an unwritable file is reported when the run ends.
+  if (!options_.recordFile.empty() && recorder_.open(options_.recordFile))
+    platform_.observer = [this](const eng::InputEvent& e) { record(e); };
   if (replay) player_.emplace(replay->events, options_.replayFile, replayDriver());
   if (options_.until) untilTick_ = session_clock::tickAtOrAfter(*options_.until);
 }
@@ -155,7 +157,7 @@ int Session::finish() {
     std::fprintf(stderr, "marblesort: cannot write %s\n", path.c_str());
     if (status == 0) status = 1;
   };
-  if (!options_.recordFile.empty() && !recorder_.write(options_.recordFile, sessionSeconds()))
+  if (!options_.recordFile.empty() && !recorder_.finish(sessionSeconds()))
     cannotWrite(options_.recordFile);
   if (!options_.dumpFile.empty() && !writeDump(options_.dumpFile)) cannotWrite(options_.dumpFile);
   return status;

@@ -423,3 +423,10 @@ TEST_F(ProgramRuns, TheDumpKeepsTheRecentEffectsAndCountsThemAll) {
   EXPECT_EQ(d["adsCount"], d["ads"].size());  // a handful of ad calls: all of them kept
   EXPECT_EQ(d["hostCount"], 0);
 }
+
+TEST_F(ProgramRuns, ARecordingThatCannotBeWrittenEndsTheRunWithStatusOne) {
+  const std::string where = (dir / "no-such-folder" / "rec.txt").string();
+  const RunResult r = run("--headless --until 1 --store " + file("s.sqlite") + " --record " + where);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.err.find("marblesort: cannot write " + where), std::string::npos) << r.err;
+}
