@@ -21,10 +21,11 @@ void seedFirstRun() {
   if (storeGetBool(keys::FirstTimeLaunch)) return;
   // The marker goes last: each write is its own commit, and a launch killed half way through must seed
   // again next time rather than trust a marker without its values (level 1 locked, balls without images).
-  storeSetInt(keys::LevelOpen, 1);
-  storeSetInt(keys::SelectedBall, 1);
-  storeSetBool(keys::ThemeUnLock1, false);
-  storeSetBool(keys::ThemeUnLock2, false);
+  // Seeded only where a key has no value: a marker that reads false is no proof that nothing was saved.
+  storeSeedInt(keys::LevelOpen, 1);
+  storeSeedInt(keys::SelectedBall, 1);
+  storeSeedBool(keys::ThemeUnLock1, false);
+  storeSeedBool(keys::ThemeUnLock2, false);
   storeSetBool(keys::FirstTimeLaunch, true);
 }
 }  // namespace
@@ -73,8 +74,12 @@ bool GameApplication::didFinishLaunching() {
   isIphon5 = true;
   Scale_XY = 0.8f;
 
-  if (eng::View* view = director->getOpenGLView())
+  if (eng::View* view = director->getOpenGLView()) {
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
+    // The layout was drawn for a tall phone (its Scale_XY squeeze only looks right there): wherever we run,
+    // the game is shown on a phone's 9:16 screen inside the window.
+    view->setScreenAspect(kScreenAspect);
+  }
 
   eng::AudioEngine& audio = eng::services().audio();
   audio.playBackgroundMusic(kMusic, true);

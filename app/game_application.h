@@ -22,6 +22,7 @@ class GameApplication : public eng::Application {
 
   static constexpr float kDesignWidth = 768.f;
   static constexpr float kDesignHeight = 1024.f;
+  static constexpr float kScreenAspect = 9.f / 16.f;
   static constexpr float kMusicVolume = 0.15f;
   static constexpr const char* kMusic = "BGMusic.mp3";
   static constexpr const char* kViewName = "Marble Sort";

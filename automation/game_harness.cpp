@@ -33,13 +33,11 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
     platform_->overlayTouch = [this](eng::EventDispatcher::TouchPhase phase, eng::Vec2 design) {
       return sim_->handleTouch(phase, design);
     };
+    platform_->overlayKey = [this](int keyCode) { return sim_->handleKey(keyCode); };
   }
   // The desktop's host methods, with a quit prompt that only counts (nobody answers it here).
-  registerDesktopHost(platform_->host(), AppActivityClassName, DesktopHostHooks{[this] {
-                                                            ++quitPrompts_;
-                                                            return false;
-                                                          },
-                                                          nullptr});
+  registerDesktopHost(platform_->host(), AppActivityClassName,
+                      DesktopHostHooks{[this](std::function<void(bool)>) { ++quitPrompts_; }, nullptr});
   if (options_.beforeLaunch) options_.beforeLaunch(*platform_);
   if (options_.launch) launch();
 }

@@ -36,9 +36,12 @@ Session::Session(const ProgramOptions& options, const std::optional<ParsedReplay
   registerBoardDumpSection();
   installHost();
   // The simulated network is drawn over the game, so it sees touches first, as a native ad view would.
+  // The host's quit prompt is drawn over the ads, so it is asked first.
+  quitPrompt_.attach();
   platform_.overlayTouch = [this](eng::EventDispatcher::TouchPhase phase, eng::Vec2 design) {
-    return ads_->handleTouch(phase, design);
+    return quitPrompt_.handleTouch(phase, design) || ads_->handleTouch(phase, design);
   };
+  platform_.overlayKey = [this](int keyCode) { return quitPrompt_.handleKey(keyCode) || ads_->handleKey(keyCode); };
   // Only --record watches the input; an unwritable file is reported when the run ends.
   if (!options_.recordFile.empty() && recorder_.open(options_.recordFile))
     platform_.observer = [this](const eng::InputEvent& e) { record(e); };
@@ -48,7 +51,9 @@ Session::Session(const ProgramOptions& options, const std::optional<ParsedReplay
 
 Session::~Session() {
   platform_.overlayTouch = nullptr;
+  platform_.overlayKey = nullptr;
   platform_.observer = nullptr;
+  quitPrompt_.detach();
   platform_.setApplication(nullptr);
   // Scenes go first (they may still talk to the ads), then the listener, the service and the application.
   ads_->detach();
@@ -60,10 +65,12 @@ Session::~Session() {
 }
 
 void Session::installHost() {
-  auto askQuit = [this] {
-    if (const auto yes = platform_.askYesNo(GameApplication::kViewName, "Quit Marble Sort?")) return *yes;
-    eng::logLine("exitpopup: no prompt without a window");
-    return false;
+  auto askQuit = [this](std::function<void(bool)> answer) {
+    if (!platform_.isInteractive()) {
+      eng::logLine("exitpopup: no prompt without a window");
+      return;
+    }
+    quitPrompt_.show(std::move(answer));
   };
   registerDesktopHost(platform_.host(), AppActivityClassName, DesktopHostHooks{askQuit, [this] { quit_ = true; }});
 }
@@ -160,6 +167,12 @@ int Session::finish() {
   if (!options_.recordFile.empty() && !recorder_.finish(sessionSeconds()))
     cannotWrite(options_.recordFile);
   if (!options_.dumpFile.empty() && !writeDump(options_.dumpFile)) cannotWrite(options_.dumpFile);
+  // Progress that never reached the disk is a failure of the run, however it ended.
+  if (const eng::KeyValueStore::Status saving = platform_.store().status(); !saving.saved()) {
+    std::fprintf(stderr, "marblesort: progress could not be saved: %s\n",
+                 saving.lastError.empty() ? "writes are still pending" : saving.lastError.c_str());
+    if (status == 0) status = 1;
+  }
   return status;
 }
 

@@ -23,6 +23,7 @@
 
 #include "engine/platform/platform.h"
 #include "platform/desktop/push_stand_in.h"
+#include "platform/desktop/quit_prompt.h"
 #include "program/options.h"
 #include "program/replay.h"
 #include "program/replay_player.h"
@@ -71,6 +72,7 @@ class Session {
   eng::Platform& platform_;
   std::unique_ptr<SimAdNetwork> ads_;
   PushStandIn push_;
+  QuitPrompt quitPrompt_;
   ReplayRecorder recorder_;
   std::optional<ReplayPlayer> player_;
   GameApplication* app_ = nullptr;

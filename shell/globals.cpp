@@ -1,5 +1,7 @@
 #include "shell/globals.h"
 
+#include "shell/save_notice.h"
+
 std::int32_t SelectedLevel = 1;
 std::int32_t SelectedPlayArea = 0;
 std::int32_t SelectedBall = 1;
@@ -23,4 +25,5 @@ void resetGlobals() {
   isVideoRunning = false;
   isVideoFlag = 0;
   adShown = false;
+  save_notice::reset();
 }

@@ -151,8 +151,15 @@ void Director::drawScene() {
       r->fillRect(Affine::identity(), ws, {c.r, c.g, c.b, t->coverOpacity()});
     }
   }
-  if (overlay_) overlay_(*r);
+  for (auto& [layer, overlay] : overlays_) overlay(*r);
   r->endFrame();
+}
+
+void Director::setOverlayDrawer(int layer, OverlayDrawer d) {
+  if (d)
+    overlays_[layer] = std::move(d);
+  else
+    overlays_.erase(layer);
 }
 
 std::size_t Director::nodeCount() const { return running_ ? countNodes(running_.get()) : 0; }

@@ -6,6 +6,7 @@
 // frames entirely.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "engine/core/action.h"
@@ -70,9 +71,10 @@ class Director {
   [[nodiscard]] ActionManager& getActionManager() { return actions_; }
   [[nodiscard]] EventDispatcher& getEventDispatcher() { return dispatcher_; }
 
-  /// Called after each drawn frame with the renderer, so overlays (ads, stats) can draw on top.
+  /// Called after each drawn frame with the renderer, so overlays (ads, a host's prompt) can draw on top.
+  /// Overlays draw in the order of their layer, lowest first; an empty drawer removes the layer's.
   using OverlayDrawer = std::function<void(Renderer&)>;
-  void setOverlayDrawer(OverlayDrawer d) { overlay_ = std::move(d); }
+  void setOverlayDrawer(int layer, OverlayDrawer d);
   /// Number of nodes in the running tree (statistics).
   [[nodiscard]] std::size_t nodeCount() const;
 
@@ -93,7 +95,7 @@ class Director {
   bool draw_ = true;
   std::uint64_t frames_ = 0;
   double time_ = 0;
-  OverlayDrawer overlay_;
+  std::map<int, OverlayDrawer> overlays_;
 };
 
 }  // namespace eng

@@ -24,5 +24,7 @@ class Layer : public Node {
 
 /// Key code the back key arrives with (Escape and Backspace on a desktop).
 inline constexpr int kKeyBack = 6;
+/// Enter (Return): only overlays of the host use it (a prompt's Yes); the game reacts to the back key alone.
+inline constexpr int kKeyEnter = 66;
 
 }  // namespace eng

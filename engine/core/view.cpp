@@ -1,5 +1,7 @@
 #include "engine/core/view.h"
 
+#include <cmath>
+
 namespace eng {
 namespace {
 View::Factory& factory() {
@@ -30,21 +32,57 @@ void View::setDesignResolutionSize(float w, float h, ResolutionPolicy) {
   hasDesign_ = true;
 }
 
+Rect View::screenRectIn(Size area, float aspect) {
+  if (aspect <= 0 || area.width <= 0 || area.height <= 0) return {0, 0, area.width, area.height};
+  // Whole pixels, so the screen's edges fall on pixel borders and the sides share the leftover evenly.
+  float w = area.width;
+  float h = std::round(w / aspect);
+  if (h > area.height) {
+    h = area.height;
+    w = std::round(h * aspect);
+  }
+  return {std::floor((area.width - w) / 2), std::floor((area.height - h) / 2), w, h};
+}
+
+bool View::isOnScreen(Vec2 px) const {
+  const Rect r = screenRect();
+  return px.x >= r.minX() && px.x < r.maxX() && px.y >= r.minY() && px.y < r.maxY();
+}
+
+void View::shake(double now, float seconds) {
+  if (!(seconds > 0)) return;
+  shakeFrom_ = now;
+  shakeUntil_ = now + seconds;
+}
+
+Vec2 View::shakeOffset(double now) const {
+  if (now < shakeFrom_ || now >= shakeUntil_) return {};
+  constexpr double kCyclesPerSecond = 25;
+  const double t = now - shakeFrom_;
+  const double fade = 1.0 - t / (shakeUntil_ - shakeFrom_);
+  const double amplitude = 0.012 * screenRect().size.width;
+  return {static_cast<float>(std::round(amplitude * fade * std::sin(2 * 3.14159265358979 * kCyclesPerSecond * t))), 0};
+}
+
 float View::scaleX() const {
   const Size d = getDesignResolutionSize();
-  return d.width > 0 ? frame_.width / d.width : 1.f;
+  return d.width > 0 ? screenRect().size.width / d.width : 1.f;
 }
 
 float View::scaleY() const {
   const Size d = getDesignResolutionSize();
-  return d.height > 0 ? frame_.height / d.height : 1.f;
+  return d.height > 0 ? screenRect().size.height / d.height : 1.f;
 }
 
-Vec2 View::windowToView(Vec2 px) const { return {px.x / scaleX(), px.y / scaleY()}; }
+Vec2 View::windowToView(Vec2 px) const {
+  const Rect r = screenRect();
+  return {(px.x - r.minX()) / scaleX(), (px.y - r.minY()) / scaleY()};
+}
 
 Vec2 View::designToWindow(Vec2 d) const {
   const Size ds = getDesignResolutionSize();
-  return {d.x * scaleX(), (ds.height - d.y) * scaleY()};
+  const Rect r = screenRect();
+  return {r.minX() + d.x * scaleX(), r.minY() + (ds.height - d.y) * scaleY()};
 }
 
 }  // namespace eng

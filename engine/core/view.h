@@ -1,6 +1,9 @@
 #pragma once
-// The view: maps the window (frame size in pixels, origin top left) to the design frame with exact fit,
-// stretching x and y independently. A backend makes the real window behind it; the factory lets game code
+// The view: maps the window (frame size in pixels, origin top left) to the design frame. The design frame is
+// shown on the screen: the whole window, or, once a screen shape is set (a phone's 9:16, say), the largest
+// rectangle of that shape that fits the window, centred, the rest of the window being background. The
+// design frame fills the screen with exact fit, stretching x and y independently. A touch outside the
+// screen is outside the design frame. A backend makes the real window behind it; the factory lets game code
 // create "the engine's window-backed view" without knowing the backend.
 #include <functional>
 #include <memory>
@@ -34,6 +37,23 @@ class View {
   [[nodiscard]] Size getFrameSize() const { return frame_; }
   virtual void setFrameSize(Size s) { frame_ = s; }
   void setDesignResolutionSize(float w, float h, ResolutionPolicy p);
+  /// The screen's shape as width / height (9 / 16.f for a tall phone); 0, the default, is the whole window.
+  void setScreenAspect(float widthOverHeight) { aspect_ = widthOverHeight > 0 ? widthOverHeight : 0; }
+  [[nodiscard]] float screenAspect() const { return aspect_; }
+  /// The screen in window pixels (origin top left): the whole frame, or the largest rectangle of the
+  /// screen's shape that fits it, centred.
+  [[nodiscard]] Rect screenRect() const { return screenRectIn(frame_, aspect_); }
+  /// The same rectangle inside any area of that many pixels (a backend's drawable, say).
+  [[nodiscard]] static Rect screenRectIn(Size area, float aspect);
+  /// True when the window pixel lies on the screen.
+  [[nodiscard]] bool isOnScreen(Vec2 px) const;
+
+  /// Shakes the drawn screen for `seconds` from game time `now`: what a phone's vibration motor does,
+  /// shown where the device has none. Only the picture moves; touches map as ever.
+  void shake(double now, float seconds);
+  /// How far the screen is drawn off its place at game time `now`, in window pixels ((0, 0) when still):
+  /// a side to side shake of about a hundredth of the screen's width, dying away.
+  [[nodiscard]] Vec2 shakeOffset(double now) const;
   /// The design size once set; the frame size before.
   [[nodiscard]] Size getDesignResolutionSize() const { return hasDesign_ ? design_ : frame_; }
   [[nodiscard]] bool hasDesignResolution() const { return hasDesign_; }
@@ -49,6 +69,8 @@ class View {
  private:
   Size frame_;
   Size design_;
+  float aspect_ = 0;
+  double shakeFrom_ = 0, shakeUntil_ = 0;
   bool hasDesign_ = false;
 };
 

@@ -82,6 +82,9 @@ bool Button::touchBegan(Touch& t) {
   cancelled_ = false;
   highlighted_ = false;
   if (!enabled_ || !isRunning() || !isVisibleInTree() || !hitTest(t.getLocation())) return false;
+  // A touch that lands while its scroll view still glides only stops the glide (the view takes it, as on a
+  // phone): only a touch on resting content can press a button.
+  if (ScrollView* v = enclosingScrollView(); v && v->isMoving()) return false;
   tracking_ = true;
   highlighted_ = true;
   RefPtr<Button> keep(this);

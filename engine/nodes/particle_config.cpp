@@ -29,6 +29,13 @@ bool readFloat(const char* text, float& out) {
   if (p < end && (*p == '-' || *p == '+')) ++p;
   if (p == end || *p == '-' || *p == '+') return false;  // one sign only
   float v = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library has no floating-point from_chars; its C library reads numbers the
+  // same way, and only ever in the "C" locale.
+  char* stop = nullptr;
+  v = std::strtof(p, &stop);
+  if (stop == p) return false;
+#else
   std::from_chars_result r{p, std::errc::invalid_argument};
   if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) r = std::from_chars(p + 2, end, v, std::chars_format::hex);
   if (r.ec == std::errc::invalid_argument) r = std::from_chars(p, end, v, std::chars_format::general);
@@ -37,6 +44,7 @@ bool readFloat(const char* text, float& out) {
   } else if (r.ec != std::errc{}) {
     return false;
   }
+#endif
   out = negative ? -v : v;
   return true;
 }

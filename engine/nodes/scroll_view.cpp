@@ -20,6 +20,8 @@ constexpr float kDragResistance = 0.5f;   // share of the finger's travel applie
 constexpr float kOverscrollShare = 0.25f; // of the view height: the furthest the content goes past an end
 constexpr double kVelocityWindow = 0.1;   // s of recent moves that make the release speed
 constexpr float kSnap = 0.5f;             // design units from an end at which the spring snaps home
+constexpr float kGlideRate = 18.f;        // 1/s: a wheel glide closes this share of its gap per second, eased
+constexpr float kWheelOvershoot = 0.25f;  // of a wheel step: how far a glide may run past an end before the spring
 constexpr float kBarWidth = 4.f;
 constexpr float kBarMargin = 3.f;
 constexpr float kBarMinLength = 16.f;
@@ -78,7 +80,7 @@ ScrollView::ScrollView() {
   wheel_->onWheel = [this](const Wheel& w) {
     if (!takesWheelAt(w.getLocation())) return false;
     // Away from the user shows what is above: the content moves down.
-    scrollBy(-w.notches * kWheelStep);
+    glideBy(-w.notches * wheelStep_);
     return true;
   };
   addWheelListener(wheel_);
@@ -276,6 +278,7 @@ void ScrollView::childTouchCancelled(Touch& t) { endTracking(t, true); }
 
 void ScrollView::stopMotion() {
   velocity_ = 0;
+  gliding_ = false;
   if (moving_) {
     moving_ = false;
     unscheduleUpdate();
@@ -295,8 +298,38 @@ void ScrollView::settle() {
   }
 }
 
+void ScrollView::glideBy(float dy) {
+  if (!isScrollable()) return;
+  const float from = gliding_ ? glideTo_ : inner_->getPosition().y;
+  const float past = bounce_ ? std::min(kWheelOvershoot * std::fabs(wheelStep_), maxOverscroll()) : 0.f;
+  stopMotion();
+  glideTo_ = std::clamp(from + dy, minY() - past, maxY() + past);
+  gliding_ = true;
+  moving_ = true;
+  scheduleUpdate();
+}
+
+void ScrollView::glide(float dt) {
+  float y = inner_->getPosition().y;
+  y += (glideTo_ - y) * (1.f - std::exp(-kGlideRate * dt));
+  if (std::fabs(glideTo_ - y) >= kSnap) {
+    setY(y);
+    return;
+  }
+  // There: an overshoot past an end springs back like a fling's would.
+  setY(glideTo_);
+  gliding_ = false;
+  moving_ = false;
+  unscheduleUpdate();
+  settle();
+}
+
 void ScrollView::update(float dt) {
   if (!moving_ || tracking_) return;
+  if (gliding_) {
+    glide(dt);
+    return;
+  }
   float y = inner_->getPosition().y;
   const float lo = minY(), hi = maxY();
   if (y >= lo && y <= hi) {

@@ -30,7 +30,7 @@ class ScrollView : public Node {
   enum class Direction { None, Vertical };
   /// Design units the finger must travel before the view takes the touch over.
   static constexpr float kTakeOverDistance = 8.f;
-  /// Design units one wheel notch scrolls.
+  /// Design units one wheel notch scrolls, unless setWheelStep says otherwise.
   static constexpr float kWheelStep = 48.f;
 
   ScrollView();
@@ -44,6 +44,10 @@ class ScrollView : public Node {
   [[nodiscard]] Direction getDirection() const { return direction_; }
   /// With bounce the content may be pulled past its ends and springs back; without, it stops at them.
   void setBounceEnabled(bool on) { bounce_ = on; }
+  /// How far one wheel notch takes the content (a grid's row, say). A notch glides there, easing out; notches
+  /// during a glide add up; past an end the content overshoots a little and springs back when bounce is on.
+  void setWheelStep(float units) { wheelStep_ = units; }
+  [[nodiscard]] float wheelStep() const { return wheelStep_; }
   [[nodiscard]] bool isBounceEnabled() const { return bounce_; }
   /// Off: the view claims no touch and ignores the touches its widgets forward.
   void setTouchEnabled(bool on);
@@ -124,6 +128,8 @@ class ScrollView : public Node {
   void dragBy(float dy);
   void settle();
   void stopMotion();
+  void glideBy(float dy);
+  void glide(float dt);
   void placeAtTop();
   void layoutBar();
   [[nodiscard]] float minY() const;
@@ -145,6 +151,9 @@ class ScrollView : public Node {
   bool dragging_ = false;
   bool moving_ = false;
   float velocity_ = 0.f;
+  float wheelStep_ = kWheelStep;
+  bool gliding_ = false;  // a wheel glide towards glideTo_ runs
+  float glideTo_ = 0.f;
   std::vector<Sample> samples_;
   std::uint64_t childBeganFrame_ = UINT64_MAX;  // when and where a widget last began a touch here
   Vec2 childBeganAt_;

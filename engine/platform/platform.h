@@ -50,6 +50,9 @@ class Platform : public PlatformInput {
   /// Opens what the game is shown in (the window). False, with a one-line message for a person in
   /// `error`, when it cannot be opened; the platform is then not usable.
   virtual bool start(std::string* error) = 0;
+  /// True when start() failed because the store's path was refused (not a save file of ours): the program
+  /// then stops with exit 2, as for a bad option, and the path is left untouched.
+  [[nodiscard]] virtual bool storeRefused() const = 0;
   /// Runs the application's launch (context attributes, then launch finished) and sends it the
   /// lifecycle changes from now on. Returns what the launch returned.
   bool launch(Application& app);
@@ -68,9 +71,6 @@ class Platform : public PlatformInput {
   [[nodiscard]] double time() const;
   /// True when a person can give input (a window); a run without one ends when its input runs out.
   [[nodiscard]] virtual bool isInteractive() const = 0;
-  /// Asks the person at the platform a yes/no question (a message box); nullopt where nobody can be
-  /// asked.
-  [[nodiscard]] virtual std::optional<bool> askYesNo(const std::string& title, const std::string& question) = 0;
 
   // ---- Graphics ----------------------------------------------------------------------------------------
   /// The device the director draws with (valid from start() until the view goes away).

@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
+#include "engine/core/layer.h"
 #include "engine/core/view.h"
 
 namespace eng {
@@ -19,6 +20,13 @@ void PlatformInput::touch(TouchPhase phase, Vec2 windowPx) {
   e.windowPx = windowPx;
   notify(e);
   Director* d = Director::getInstance();
+  // A touch that begins beside the screen (on the background around a phone-shaped screen) goes nowhere,
+  // nor does the rest of it.
+  if (phase == TouchPhase::Began) {
+    const View* v = d->getOpenGLView();
+    offScreenTouch_ = v && !v->isOnScreen(windowPx);
+  }
+  if (offScreenTouch_) return;
   const Vec2 inView = toView(windowPx);
   if (phase == TouchPhase::Began)
     overlayOwnsTouch_ = overlayTouch && overlayTouch(phase, d->convertToGL(inView));
@@ -35,6 +43,7 @@ void PlatformInput::keyRelease(int keyCode) {
   e.keyCode = keyCode;
   notify(e);
   if (overlayKey && overlayKey(keyCode)) return;
+  if (keyCode == kKeyEnter) return;  // Enter is for the host's overlays (a prompt's Yes), never the game's
   Director::getInstance()->getEventDispatcher().queueKeyReleased(keyCode);
 }
 

@@ -83,6 +83,7 @@ class PlatformInput {
 
   Application* app_ = nullptr;
   bool overlayOwnsTouch_ = false;
+  bool offScreenTouch_ = false;
 };
 
 }  // namespace eng

@@ -6,6 +6,11 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/recording_audio.h"
 #include "engine/services/services.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/services/local_storage.h"
+#else
+#include "engine/services/sqlite_store.h"
+#endif
 
 namespace eng {
 
@@ -15,9 +20,18 @@ PlatformServices::PlatformServices(std::string assetsDir, std::string_view marke
 
 PlatformServices::~PlatformServices() { uninstall(); }
 
-void PlatformServices::install(const std::string& storePath, const Outputs& outputs) {
+bool PlatformServices::install(const std::string& storePath, const Outputs& outputs) {
   uninstall();
-  store_ = std::make_unique<KeyValueStore>(storePath);
+#ifdef __EMSCRIPTEN__
+  // A page has one place to keep its values: its origin's localStorage.
+  (void)storePath;
+  StoreOpening opened = openLocalStorageStore();
+#else
+  StoreOpening opened = openSqliteStore(storePath);
+#endif
+  storeRefusal_ = std::move(opened.error);
+  if (!opened.store) return false;
+  store_ = std::move(opened.store);
   audio_ = outputs.audio ? std::make_unique<RecordingAudio>(*outputs.audio) : std::make_unique<RecordingAudio>();
   device_ = outputs.device ? std::make_unique<RecordingDevice>(*outputs.device)
                            : std::make_unique<RecordingDevice>(outputs.writableDir);
@@ -30,6 +44,7 @@ void PlatformServices::install(const std::string& storePath, const Outputs& outp
   setAssetReader([this](const std::string& name) { return readFileBytes(assets_.path(name)); });
   Application::setUrlOpener([this](const std::string& url) { device_->openUrl(url); });
   installed_ = true;
+  return true;
 }
 
 void PlatformServices::uninstall() {

@@ -42,8 +42,12 @@ class PlatformServices {
   /// The folders searched for the assets, in order.
   [[nodiscard]] std::vector<std::string> searchedFolders() const { return assets_.searched(); }
 
-  /// Opens the store at `storePath` and puts every service in place for the game.
-  void install(const std::string& storePath, const Outputs& outputs);
+  /// Opens the store at `storePath` and puts every service in place for the game. False when the store's
+  /// path is refused (not a save file of ours, see sqlite_store.h): nothing is installed and
+  /// storeRefusal() says why. In the browser the store is the page's localStorage and the path is unused.
+  [[nodiscard]] bool install(const std::string& storePath, const Outputs& outputs);
+  /// Why the last install() refused the store's path (one line naming it); empty when it did not.
+  [[nodiscard]] const std::string& storeRefusal() const { return storeRefusal_; }
   /// Takes every service away again and closes the store (idempotent).
   void uninstall();
   [[nodiscard]] bool installed() const { return installed_; }
@@ -61,6 +65,7 @@ class PlatformServices {
   std::unique_ptr<RecordingAudio> audio_;
   std::unique_ptr<RecordingDevice> device_;
   std::unique_ptr<KeyValueStore> store_;
+  std::string storeRefusal_;
   bool installed_ = false;
 };
 

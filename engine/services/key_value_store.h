@@ -1,27 +1,29 @@
 #pragma once
-// KeyValueStore keeps the player's progress and settings: named bools and ints in one SQLite file.
-// Every set is written straight through to the database in its own committed transaction and every get
-// reads through to it, so two processes sharing one file never lose each other's writes and nothing is
-// cached that could go stale. A file that is not one of our stores is moved aside to PATH ".corrupt" and a
-// fresh store takes its place; if no file can be used at all the store lives in memory for this run.
-// The store owns its SQLite connection; it is not thread-safe (the game loop is its only user).
+// KeyValueStore is the player's save as the game sees it: named bools and ints that outlive the process.
+// It is an interface; where the values live is the implementation's business (sqlite_store.h keeps them in
+// one SQLite file; a browser build keeps them in its own storage). Every implementation promises:
+//  - a read of a missing key gives false / 0;
+//  - every write is tried at once and answers whether it reached durable storage. A write that did not is
+//    kept in memory (reads answer it as written, so the game plays on) and is tried again, with every
+//    other unsaved write, on the next write or flush. Nothing is ever reported as saved that is not;
+//  - status() says whether everything written is saved and, if not, why: the one place the game and the
+//    state dump learn that progress cannot be saved;
+//  - the read-modify-writes (raiseInt, setIfAbsent, replaceIf) are atomic against another process on
+//    the same storage: nothing it writes between our read and our write is overwritten.
+// Ranges of particular keys are the game's business, not the store's: read() tells enough about a stored
+// value (present, exact) for the game to check it. Used from the game's one thread; not thread-safe.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace eng {
 
-/// Where the game keeps its store: $XDG_DATA_HOME/marblesort/store.sqlite, else
-/// ~/.local/share/marblesort/store.sqlite. Computed on each call from the environment.
-[[nodiscard]] std::string defaultStorePath();
+struct StoreWrite;
 
 class KeyValueStore {
  public:
-  /// How a value was last written; anything a foreign writer left that is not "bool" reads as Int.
+  /// How a value was last written; anything not written as a bool reads as Int.
   enum class Type { Bool, Int };
 
   /// One stored value as the state dump shows it; `value` is what getInt(key) answers.
@@ -32,51 +34,63 @@ class KeyValueStore {
     friend bool operator==(const Entry&, const Entry&) = default;
   };
 
-  /// Opens or creates the store at `path` (parent directories are created). Never throws: a bad file
-  /// is moved aside with one log line, an unusable location gives an in-memory store with one log line.
-  explicit KeyValueStore(std::string path);
-  /// Closes the connection; every value set so far is already on disk.
-  ~KeyValueStore();
+  /// What a key holds, with what a range check needs to know.
+  struct Reading {
+    bool present = false;    ///< the key has a value
+    Type type = Type::Int;   ///< how it was last written (Int when absent)
+    std::int32_t value = 0;  ///< what getInt answers: 0 when absent
+    bool exact = false;      ///< the value is stored as exactly this int32 (not NULL, text, blob, a real or a
+                             ///< wider integer that `value` only approximates)
+    friend bool operator==(const Reading&, const Reading&) = default;
+  };
+
+  /// Whether what was written is on durable storage.
+  struct Status {
+    /// Why the store cannot save right now (the open could not use the storage, or the last write failed);
+    /// empty once a save succeeds. One line, naming the path.
+    std::string lastError;
+    /// Keys whose latest value is only in memory, sorted; they go with the next write or flush.
+    std::vector<std::string> unsavedKeys;
+    [[nodiscard]] bool saved() const { return lastError.empty() && unsavedKeys.empty(); }
+  };
+
+  KeyValueStore() = default;
+  virtual ~KeyValueStore() = default;
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   /// The value under `key` read as a bool: true when getInt(key) != 0, false when missing.
-  [[nodiscard]] bool getBool(std::string_view key) const;
-  /// The value under `key` as an int32, 0 when missing. Integers beyond int32 are clamped, reals are
-  /// truncated toward zero then clamped, text, blobs and NULL read as 0.
-  [[nodiscard]] std::int32_t getInt(std::string_view key) const;
-  /// Stores a bool under `key` (replacing any value of either type); committed before it returns. A
-  /// write that fails (disk full, the other process holding the file for over 5 s) is logged and lost.
-  void setBool(std::string_view key, bool value);
-  /// Stores an int under `key` (replacing any value of either type); committed before it returns, and
-  /// failures are logged like setBool's.
-  void setInt(std::string_view key, std::int32_t value);
-  /// Makes everything set so far durable. Sets already commit one by one, so this only folds the
-  /// write-ahead log back into the main file; kept so callers written for batching stores work unchanged.
-  void flush();
-  /// Every stored value sorted by key (byte order), for the state dump.
-  [[nodiscard]] std::vector<Entry> entries() const;
+  [[nodiscard]] bool getBool(std::string_view key) const { return read(key).value != 0; }
+  /// The value under `key` as an int32, 0 when missing (each implementation says how odd values read).
+  [[nodiscard]] std::int32_t getInt(std::string_view key) const { return read(key).value; }
+  /// The value under `key` with its kind and exactness; unsaved writes included.
+  [[nodiscard]] virtual Reading read(std::string_view key) const = 0;
 
-  /// The path given at construction (even when the store fell back to memory).
-  [[nodiscard]] const std::string& path() const { return path_; }
-  /// False when the store could not use its file and keeps values in memory for this run only.
-  [[nodiscard]] bool isPersistent() const { return persistent_; }
+  /// Stores a bool under `key`, replacing any value of either type. True when it reached the disk.
+  bool setBool(std::string_view key, bool value);
+  /// Stores an int under `key`, replacing any value of either type. True when it reached the disk.
+  bool setInt(std::string_view key, std::int32_t value);
+  /// Makes `key` at least `value`, never lower: in one transaction, reads it and writes `value` only when
+  /// it is missing or reads lower. True when the outcome is on disk (also when nothing needed writing).
+  bool raiseInt(std::string_view key, std::int32_t value);
+  /// Writes `value` only when `key` has no value at all (first-run seeding that keeps real progress).
+  bool setIfAbsent(std::string_view key, Type type, std::int32_t value);
+  /// Writes `value` only when `key` still reads exactly as `seen` (a correction of a value read earlier
+  /// that never overwrites what another process wrote since).
+  bool replaceIf(std::string_view key, const Reading& seen, Type type, std::int32_t value);
+  /// Makes everything written so far durable, trying the unsaved writes again; true when all is saved.
+  virtual bool flush() = 0;
 
- private:
-  bool openFile();
-  void openMemory();
-  bool prepareStatements();
-  void closeDb();
-  void reportError(const char* what, int rc) const;
-  void put(std::string_view key, std::string_view type, std::int32_t value);
+  /// Every value as the game reads it (unsaved writes included) sorted by key (byte order), for the dump.
+  [[nodiscard]] virtual std::vector<Entry> entries() const = 0;
+  /// What is saved and what is not; see Status.
+  [[nodiscard]] virtual Status status() const = 0;
+  /// Where the values live, for messages (the file path for the SQLite store).
+  [[nodiscard]] virtual const std::string& path() const = 0;
 
-  std::string path_;
-  bool persistent_ = false;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* get_ = nullptr;
-  sqlite3_stmt* put_ = nullptr;
-  sqlite3_stmt* all_ = nullptr;
-  mutable bool readErrorReported_ = false;
+ protected:
+  /// Applies `w` to `key` (kept in memory until saved) and saves; true when everything reached the disk.
+  virtual bool write(std::string_view key, const StoreWrite& w) = 0;
 };
 
 }  // namespace eng

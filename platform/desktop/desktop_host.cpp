@@ -102,7 +102,9 @@ std::string fileUrl(const fs::path& absolutePath) {
 void registerDesktopHost(eng::HostBridge& host, const std::string& hostClass, DesktopHostHooks hooks) {
   host.registerMethod(hostClass, "exitpopup", "()V", [hooks = std::move(hooks)](const auto&) {
     if (!hooks.askQuit) return;
-    if (hooks.askQuit() && hooks.quit) hooks.quit();
+    hooks.askQuit([quit = hooks.quit](bool yes) {
+      if (yes && quit) quit();
+    });
   });
   host.registerMethod(hostClass, "SaveImageAndroidJNI", kStringArg, saveImage);
   host.registerMethod(hostClass, "ShareImageAndroidJNI", kStringArg, shareImage);

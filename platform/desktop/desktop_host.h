@@ -19,8 +19,9 @@ class HostBridge;
 }
 
 struct DesktopHostHooks {
-  /// Shows the quit prompt and returns true for Yes. Without it the prompt is skipped and nothing quits.
-  std::function<bool()> askQuit;
+  /// Puts the quit prompt up; the prompt calls the continuation with the player's answer (true = Yes),
+  /// now or later, or never. Without it the prompt is skipped and nothing quits.
+  std::function<void(std::function<void(bool yes)> answer)> askQuit;
   /// Ends the program (after Yes).
   std::function<void()> quit;
 };

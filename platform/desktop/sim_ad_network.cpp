@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/layer.h"
 #include "engine/core/director.h"
 
 namespace {
@@ -209,14 +210,14 @@ void SimAdNetwork::attach() {
   attached_ = true;
   eng::Director* d = eng::Director::getInstance();
   d->getScheduler().schedule(nullptr, [this](float dt) { advance(dt); }, 0, kTimerKey);
-  d->setOverlayDrawer([this](eng::Renderer& r) { drawOverlay(r); });
+  d->setOverlayDrawer(kOverlayLayer, [this](eng::Renderer& r) { drawOverlay(r); });
 }
 
 void SimAdNetwork::detach() {
   if (attached_) {
     eng::Director* d = eng::Director::getInstance();
     d->getScheduler().unschedule(nullptr, kTimerKey);
-    d->setOverlayDrawer(nullptr);
+    d->setOverlayDrawer(kOverlayLayer, nullptr);
     attached_ = false;
   }
   texts_.clear();
@@ -297,8 +298,9 @@ bool SimAdNetwork::closeFullScreen() {
 
 std::optional<eng::Rect> SimAdNetwork::closeControlRect() const {
   if (showing_.empty()) return std::nullopt;
-  return eng::Rect(kDesignWidth - kCloseMargin - kCloseSize, kDesignHeight - kCloseMargin - kCloseSize, kCloseSize,
-                   kCloseSize);
+  // Top centre: over the screens' header plates, where no game control lies beneath, so a quick second
+  // click after the ad has gone cannot start anything.
+  return eng::Rect((kDesignWidth - kCloseSize) / 2, kDesignHeight - kCloseMargin - kCloseSize, kCloseSize, kCloseSize);
 }
 
 std::optional<eng::Rect> SimAdNetwork::bannerRect() const {
@@ -330,6 +332,13 @@ bool SimAdNetwork::handleTouch(eng::EventDispatcher::TouchPhase phase, eng::Vec2
   closePressed_ = false;
   if (closeNow) closeFullScreen();
   return taken;
+}
+
+bool SimAdNetwork::handleKey(int keyCode) {
+  if (showing_.empty() || keyCode != eng::kKeyBack) return !showing_.empty();
+  if (showing_ == placement::Rewarded && !rewardGranted_) return true;  // not closable yet
+  closeFullScreen();
+  return true;
 }
 
 // ---- State ------------------------------------------------------------------------------------------------

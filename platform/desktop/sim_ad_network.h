@@ -67,6 +67,8 @@ class SimAdNetwork : public AdService {
   static constexpr float kBannerHeight = 120.f;
   static constexpr float kCloseSize = 60.f;
   static constexpr float kCloseMargin = 18.f;
+  /// The director's overlay layer the ads draw in.
+  static constexpr int kOverlayLayer = 0;
   /// What the rewarded video grants.
   static constexpr const char* kRewardName = "coins";
   static constexpr double kRewardAmount = 1.0;
@@ -105,6 +107,10 @@ class SimAdNetwork : public AdService {
   /// control closes it), and every event of a touch that began inside the banner strip while the banner
   /// was on screen.
   bool handleTouch(eng::EventDispatcher::TouchPhase phase, eng::Vec2 designPoint);
+  /// Offers a key release (engine codes) to the ads before the game. While a full-screen ad covers the
+  /// game the back key is the ad's, as on a phone: it closes a closable ad (a rewarded video only once its
+  /// countdown has granted the reward) and never reaches the game. True when taken.
+  bool handleKey(int keyCode);
 
   // ---- Replay / test controls -------------------------------------------------------------------------
   /// The rewarded video on screen grants its reward now (its countdown ends). False when no rewarded

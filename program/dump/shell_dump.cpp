@@ -26,4 +26,9 @@ void registerShellDumpSections() {
     }
     return s;
   });
+  registerDumpSection("saving", [] {
+    // Whether everything in `store` is on disk, and if not, why and which keys are only in memory.
+    const eng::KeyValueStore::Status st = eng::services().store().status();
+    return nlohmann::json{{"saved", st.saved()}, {"lastError", st.lastError}, {"unsaved", st.unsavedKeys}};
+  });
 }

@@ -2,10 +2,7 @@
 // only place that picks a platform; everything after that is the same session over it.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "engine/backend/sdl/sdl_asset_check.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/services/asset_locator.h"
+#include "program/marblesort/replay_file.h"
 #include "program/options.h"
 #include "program/replay.h"
 #include "program/session.h"
@@ -24,7 +22,7 @@ namespace {
 std::unique_ptr<eng::Platform> makePlatform(const ProgramOptions& o) {
   if (o.headless) {
     eng::HeadlessOptions h;
-    h.windowSize = o.sizeGiven ? eng::Size{float(o.width), float(o.height)} : eng::Size{768, 1024};
+    h.windowSize = o.sizeGiven ? eng::Size{float(o.width), float(o.height)} : eng::Size{576, 1024};
     h.storePath = o.storePath;
     h.assetsDir = o.assetsDir;
     h.echoLog = true;
@@ -32,38 +30,12 @@ std::unique_ptr<eng::Platform> makePlatform(const ProgramOptions& o) {
   }
   eng::SdlPlatformOptions s;
   s.window.title = GameApplication::kViewName;
-  s.window.width = o.width;
-  s.window.height = o.height;
+  // Without --size the window is a phone's shape, as tall as the desktop comfortably allows.
+  s.window.width = o.sizeGiven ? o.width : 0;
+  s.window.height = o.sizeGiven ? o.height : 0;
   s.storePath = o.storePath;
   s.assetsDir = o.assetsDir;
   return std::make_unique<eng::SdlPlatform>(s);
-}
-
-// The replay named by --replay, parsed; an error message and exit status 2 when it can't be.
-std::optional<ParsedReplay> readReplay(const std::string& file, std::string& error) {
-  // A folder opens as a stream that reads as nothing: it would pass for an empty replay.
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    error = "marblesort: --replay " + file + ": is a folder, not a replay file";
-    return std::nullopt;
-  }
-  std::ifstream in(file);
-  if (!in) {
-    error = "marblesort: cannot read " + file;
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = "marblesort: cannot read " + file;
-    return std::nullopt;
-  }
-  ParsedReplay replay = parseReplay(text.str(), file);
-  if (!replay.error.empty()) {
-    error = replay.error;
-    return std::nullopt;
-  }
-  return replay;
 }
 
 // The assets folder, and in it every file the game names, whole and of its kind; else what is missing or
@@ -124,7 +96,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!platform->start(&error)) {
     std::fprintf(stderr, "marblesort: %s\n", error.c_str());
-    return 1;
+    return platform->storeRefused() ? 2 : 1;
   }
   Session session(o, replay, *platform);
   while (session.step()) platform->waitForNextFrame();

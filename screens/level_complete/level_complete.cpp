@@ -66,10 +66,10 @@ bool LevelComplete::init() {
 
 void LevelComplete::applyUnlock() {
   // Done at creation, not on Next: leaving by the back key keeps the unlock.
+  // Raised in one transaction that never lowers it: another game on the same save may have opened more.
   const std::int32_t old = SelectedLevel;
-  const std::int32_t open = storeGetInt(keys::LevelOpen);
   SelectedLevel = old + 1;
-  if (old >= open) storeSetInt(keys::LevelOpen, old + 1);
+  storeRaiseInt(keys::LevelOpen, old + 1);
 }
 
 void LevelComplete::CallNext() {

@@ -85,6 +85,8 @@ bool LevelScreen::init() {
   scroll_->setInnerContainerSize(
       {820.f, static_cast<float>(10 * rowCount_) + static_cast<float>(rowCount_) * hb1 + 950.f});
   placeGrid();
+  // One wheel notch, one row of the grid.
+  scroll_->setWheelStep(buttons_[1]->getPosition().y - buttons_[5]->getPosition().y);
 
   AdService::instance().hide(placement::Home);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/services/key_value_store.h"
+#include "engine/services/sqlite_store.h"
 #include "tests/crash/game_process.h"
 
 namespace crash {
@@ -23,7 +24,41 @@ constexpr const char* kUnlockThemeThree =
     "at 5.1 ad close\n"
     "at 6.0 end\n";
 
+// On the play screen of the level given with --level: skip by rewarded video, so the level complete popup
+// comes up and raises "LevelOpen".
+constexpr const char* kSkipTheLevel =
+    "at 2.0 tap @skip\n"
+    "at 2.5 ad reward\n"
+    "at 2.6 ad close\n"
+    "at 3.0 end\n";
+
 }  // namespace
+
+// Two games finish a level at the same moment, one level 10 and one level 20, on a save where "LevelOpen" is
+// 10: whichever writes last, the save ends with level 21 open, never 11.
+TEST_F(SharedStoreTest, TwoGamesUnlockingAtOnceKeepTheHigherLevel) {
+  constexpr int kPairs = 100;
+  const std::string replay = file("skip.txt", kSkipTheLevel);
+  for (int pair = 0; pair < kPairs; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    const std::string store = file("pair" + std::to_string(pair) + ".sqlite");
+    {
+      const auto kv = eng::openSqliteStore(store).store;
+      ASSERT_TRUE(kv);
+      kv->setInt("LevelOpen", 10);
+      kv->setInt("SelectedBall", 1);
+      kv->setBool("ThemeUnLock1", false);
+      kv->setBool("ThemeUnLock2", false);
+      kv->setBool("FirstTimeLaunchKX", true);
+    }
+    GameProcess ten(store, replay, "instant", file("ten.log"), {"--level", "10"});
+    GameProcess twenty(store, replay, "instant", file("twenty.log"), {"--level", "20"});
+    ASSERT_TRUE(exitedWith(ten.wait(60), 0)) << describeStatus(ten.status()) << "\n" << ten.log();
+    ASSERT_TRUE(exitedWith(twenty.wait(60), 0)) << describeStatus(twenty.status()) << "\n" << twenty.log();
+    EXPECT_EQ(peekStoreInt(store, "LevelOpen"), 21) << "the lower unlock landed over the higher one";
+    fs::remove(store);
+  }
+}
 
 TEST_F(SharedStoreTest, TwoGamesAtOnceKeepEachOthersProgress) {
   for (int round = 0; round < 4; ++round) {
@@ -64,14 +99,15 @@ TEST_F(SharedStoreTest, TwoWritersAtOnceLoseNoWrite) {
         ::close(gate[1]);
         char c;
         [[maybe_unused]] const ssize_t r = ::read(gate[0], &c, 1);  // returns when the parent opens the gate
-        eng::KeyValueStore kv(store);
+        const auto kv = eng::openSqliteStore(store).store;
+        if (!kv) ::_exit(4);
         const std::string prefix = w == 0 ? "a" : "b";
         for (int i = 0; i < kWrites; ++i) {
-          kv.setInt(prefix + std::to_string(i), i);
-          kv.setBool("flag" + prefix, i % 2 == 1);
+          kv->setInt(prefix + std::to_string(i), i);
+          kv->setBool("flag" + prefix, i % 2 == 1);
         }
-        kv.flush();
-        ::_exit(kv.isPersistent() ? 0 : 3);
+        kv->flush();
+        ::_exit(kv->status().saved() ? 0 : 3);
       }
     }
     ::close(gate[0]);
@@ -83,13 +119,14 @@ TEST_F(SharedStoreTest, TwoWritersAtOnceLoseNoWrite) {
     }
 
     EXPECT_FALSE(fs::exists(store + ".corrupt"));
-    eng::KeyValueStore kv(store);
+    const auto kv = eng::openSqliteStore(store).store;
+    ASSERT_TRUE(kv);
     int missing = 0;
     for (const char* prefix : {"a", "b"})
-      for (int i = 0; i < kWrites; ++i) missing += kv.getInt(prefix + std::to_string(i)) != i ? 1 : 0;
+      for (int i = 0; i < kWrites; ++i) missing += kv->getInt(prefix + std::to_string(i)) != i ? 1 : 0;
     EXPECT_EQ(missing, 0) << "writes lost";
-    EXPECT_TRUE(kv.getBool("flaga"));
-    EXPECT_TRUE(kv.getBool("flagb"));
+    EXPECT_TRUE(kv->getBool("flaga"));
+    EXPECT_TRUE(kv->getBool("flagb"));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu_item.h"
 #include "engine/nodes/sprite.h"
+#include "engine/services/sqlite_store.h"
 #include "menus_fixture.h"
 #include "screens/play/play_area.h"
 #include "screens/level_select/level_screen.h"
@@ -51,8 +52,9 @@ TEST_F(LevelCompleteTest, UnlockRuleRunsWhenThePopupIsBuilt) {
     EXPECT_EQ(popup->levelLabel()->getString(), "Level " + std::to_string(c.won) + " Completed");
     EXPECT_EQ(SelectedLevel, c.won + 1);
     // Read back through a fresh connection: the write is already durable.
-    eng::KeyValueStore reread(game->platform().storePath());
-    EXPECT_EQ(reread.getInt(keys::LevelOpen), c.storedAfter);
+    const auto reread = eng::openSqliteStore(game->platform().storePath()).store;
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->getInt(keys::LevelOpen), c.storedAfter);
     game.reset();
   }
 }

@@ -62,7 +62,7 @@ TEST_F(LevelScreenTest, OpenAndLockedLooksFollowTheOpenLimit) {
     StoreSeed seed;
     seed.levelOpen = c.levelOpen;
     open(seed);
-    EXPECT_EQ(screen->openLimit(), c.levelOpen);
+    EXPECT_EQ(screen->openLimit(), std::min(c.levelOpen, keys::kAllLevelsOpen));  // read into 1..336
     for (int n : {1, c.lastOpen, c.lastOpen + 1, 335}) {
       if (n > 335) continue;
       SCOPED_TRACE(n);
@@ -148,6 +148,40 @@ TEST_F(LevelScreenTest, DragOverTheGridScrollsAndSelectsNothing) {
   EXPECT_EQ(logCount("Button clicked ENDED"), 0);
   EXPECT_EQ(SelectedLevel, before);
   EXPECT_EQ(game->sceneName(), "LevelScreen");
+}
+
+TEST_F(LevelScreenTest, OneWheelNotchScrollsOneRowAndTheLastLevelIsInReach) {
+  open();
+  const eng::Vec2 grid = game->controlCentre("level:6");
+  const float row1 = game->controlCentre("level:1").y;
+  const float row2 = game->controlCentre("level:5").y;
+  game->platform().wheel(grid, -1);  // towards the user: further down the grid
+  game->advance(1.0);
+  EXPECT_NEAR(game->controlCentre("level:5").y, row1, 0.5f) << "the second row stands where the first stood";
+  EXPECT_LT(row1, row2) << "rows run down the window";
+  // 335 levels in 84 rows: the last one comes into reach within as many notches.
+  for (int i = 0; i < 84 && !game->controlRect("level:335"); ++i) {
+    game->platform().wheel(grid, -1);
+    game->advance(0.3);
+  }
+  game->advance(1.0);
+  EXPECT_TRUE(game->controlRect("level:335"));
+}
+
+TEST_F(LevelScreenTest, ATapThatStopsAFlingStartsNoLevel) {
+  StoreSeed seed;
+  seed.levelOpen = 335;
+  open(seed);
+  const eng::Vec2 start = game->controlCentre("level:9");
+  game->drag(start, {start.x, start.y - 400}, 0.1);  // a flick: the grid glides on after the finger
+  ASSERT_TRUE(screen->scrollView()->isMoving());
+  const int before = SelectedLevel;
+  game->tap(start.x, start.y);
+  game->advance(1.0);
+  EXPECT_EQ(logCount("Button clicked ENDED"), 0);
+  EXPECT_EQ(SelectedLevel, before);
+  EXPECT_EQ(game->sceneName(), "LevelScreen");
+  EXPECT_FALSE(screen->scrollView()->isMoving()) << "the tap caught the grid";
 }
 
 TEST_F(LevelScreenTest, BackKeyGoesHomeAtOnceAndTheBackButtonFades) {

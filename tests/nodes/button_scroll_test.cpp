@@ -233,7 +233,7 @@ TEST_F(ScrollTest, TheWheelScrollsTheTopMostViewThatCanScrollUnderThePointer) {
   frames();
   auto wheel = [](Vec2 gl, float notches) {
     eng::Director::getInstance()->getEventDispatcher().queueWheel({gl.x, kWinH - gl.y}, notches);
-    frames();
+    frames(60);  // a notch glides there: a second is plenty
   };
   // Towards the user (negative notches) shows what is below: the content moves up, 48 units a notch.
   wheel({200, 500}, -2);
@@ -252,6 +252,48 @@ TEST_F(ScrollTest, TheWheelScrollsTheTopMostViewThatCanScrollUnderThePointer) {
   view->setTouchEnabled(false);  // a view that takes no touch takes no wheel either
   wheel({200, 500}, -1);
   EXPECT_EQ(y(), kTop + 2 * eng::ScrollView::kWheelStep);
+}
+
+TEST_F(ScrollTest, AWheelNotchGlidesOneStepAndPastAnEndSpringsBack) {
+  auto wheel = [](float notches) {
+    eng::Director::getInstance()->getEventDispatcher().queueWheel({300, kWinH - 500}, notches);
+  };
+  view->setWheelStep(120);
+  wheel(-1);
+  frames();
+  EXPECT_GT(y(), kTop);
+  EXPECT_LT(y(), kTop + 120) << "it glides, it does not jump";
+  wheel(-2);  // notches during a glide add up
+  settle(120);
+  EXPECT_EQ(y(), kTop + 3 * 120);
+  // Towards the bottom end: the glide overshoots it and the spring brings the content back.
+  wheel(-20);
+  frames();
+  float highest = y();
+  settle(600, &highest);
+  EXPECT_FALSE(view->isMoving());
+  EXPECT_EQ(y(), 0.f);
+  EXPECT_GT(highest, 0.f);
+}
+
+TEST_F(ScrollTest, ATouchOnGlidingContentStopsItAndPressesNothing) {
+  drag({150, 300}, {0, 40}, 5);  // a fling
+  ASSERT_TRUE(view->isMoving());
+  // The button goes where the finger will land, in the middle of the view.
+  const Vec2 onButton{300, 500};
+  button->setPosition(button->getParent()->convertToNodeSpace(onButton));
+  events.clear();
+  touch(Phase::Began, onButton);
+  const float caught = y();
+  frames(10);
+  EXPECT_EQ(y(), caught) << "the finger holds the content where it caught it";
+  touch(Phase::Ended, onButton);
+  EXPECT_TRUE(events.empty()) << "the button never saw the touch";
+  // On resting content the same tap presses it.
+  settle(600);
+  button->setPosition(button->getParent()->convertToNodeSpace(onButton));
+  tap(onButton);
+  EXPECT_EQ(events, (std::vector<Type>{Type::Began, Type::Ended}));
 }
 
 TEST_F(ScrollTest, ButtonRemovedMidDragStillLetsTheViewSpringBack) {

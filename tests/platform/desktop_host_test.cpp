@@ -50,11 +50,11 @@ class DesktopHostTest : public PlatformFixture {
     PlatformFixture::SetUp();
     pictures = dir / "home" / "My Pictures";  // not there yet: the save creates it
     env.emplace("XDG_PICTURES_DIR", pictures.c_str());
-    registerDesktopHost(host, AppActivityClassName, {[this] {
-                                 ++asked;
-                                 return answer;
-                               },
-                               [this] { ++quits; }});
+    registerDesktopHost(host, AppActivityClassName, {[this](std::function<void(bool)> reply) {
+                                                      ++asked;
+                                                      pending = std::move(reply);
+                                                    },
+                                                    [this] { ++quits; }});
     writable = device->writablePath();
     std::ofstream(fs::path(writable) / "ScreenShot.png", std::ios::binary) << "PNG\x01\x02";
   }
@@ -69,16 +69,18 @@ class DesktopHostTest : public PlatformFixture {
   std::optional<ScopedEnv> env;
   int asked = 0;
   int quits = 0;
-  bool answer = false;
+  std::function<void(bool)> pending;  // the prompt's answer, given when the test says so
 };
 
 TEST_F(DesktopHostTest, ExitPromptQuitsOnlyOnYes) {
   ObjClass::exitGame();
   EXPECT_EQ(asked, 1);
+  EXPECT_EQ(quits, 0) << "nothing quits before the player answers";
+  pending(false);
   EXPECT_EQ(quits, 0);
-  answer = true;
   ObjClass::exitGame();
   EXPECT_EQ(asked, 2);
+  pending(true);
   EXPECT_EQ(quits, 1);
   EXPECT_TRUE(host.missed().empty());
 }

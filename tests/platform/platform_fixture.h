@@ -19,6 +19,7 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/recording_audio.h"
 #include "engine/services/services.h"
+#include "engine/services/sqlite_store.h"
 #include "platform/ad_service.h"
 #include "platform/obj_class.h"
 
@@ -34,7 +35,7 @@ class PlatformFixture : public ::testing::Test {
     d->getOpenGLView()->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
     device = std::make_unique<eng::RecordingDevice>((dir / "writable").string());
     std::filesystem::create_directories(dir / "writable");
-    store = std::make_unique<eng::KeyValueStore>((dir / "store.sqlite").string());
+    store = eng::openSqliteStore((dir / "store.sqlite").string()).store;
     eng::services().setAudio(&audio);
     eng::services().setDevice(device.get());
     eng::services().setHost(&host);

@@ -8,6 +8,7 @@
 
 #include "shell/globals.h"
 #include "engine/core/director.h"
+#include "engine/core/layer.h"
 #include "platform/obj_class.h"
 #include "platform_fixture.h"
 
@@ -162,6 +163,49 @@ TEST_F(SimAdNetworkTest, ClosingTheVideoEarlyGrantsNothing) {
   frames(300);
   EXPECT_EQ(listener.events,
             (std::vector<std::string>{"willPresent rewarded", "willDismiss rewarded", "dismissed rewarded"}));
+}
+
+TEST_F(SimAdNetworkTest, TheBackKeyBelongsToAFullScreenAdAndClosesItWhenItCanBeClosed) {
+  struct Case {
+    const char* name;
+    const char* placement;
+    int framesShown;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"interstitial", "gameover", 10, true},
+      {"rewarded video in its countdown", "rewarded", 60, false},
+      {"rewarded video once the reward is granted", "rewarded", 181, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make(SimAdMode::Sim);
+    showLoaded(c.placement);
+    frames(c.framesShown);
+    EXPECT_TRUE(net->handleKey(eng::kKeyBack)) << "the game must not see it";
+    EXPECT_EQ(net->fullScreenShowing().empty(), c.closes);
+    if (!c.closes) {
+      ASSERT_TRUE(net->closeFullScreen());
+    }
+    net->detach();
+    net.reset();
+  }
+  make(SimAdMode::Sim);
+  EXPECT_FALSE(net->handleKey(eng::kKeyBack)) << "with no full-screen ad up the key is the game's";
+}
+
+TEST_F(SimAdNetworkTest, TheCloseControlLiesOverNoControlOfTheScreensBeneath) {
+  // The interstitial comes over the play screen and the rewarded video over it or the level select screen;
+  // their header buttons stand at these design points (the play screen's skip button at 705, 980 once lay
+  // right under the old top-right close control).
+  make(SimAdMode::Sim);
+  showLoaded("gameover");
+  const auto close = net->closeControlRect();
+  ASSERT_TRUE(close);
+  for (eng::Vec2 button : {eng::Vec2{54, 978}, {128, 978}, {590, 978}, {705, 980}, {680, 980}}) {
+    const eng::Rect around{button.x - 45, button.y - 40, 90, 80};
+    EXPECT_FALSE(close->intersects(around)) << button.x << ", " << button.y;
+  }
 }
 
 TEST_F(SimAdNetworkTest, WithTheGameListenerARewardReachesTheVideoFlag) {

@@ -132,6 +132,21 @@ class Skip : public PlayFixture {
   int popups() { return harness().popupCount<LevelComplete>(); }
 };
 
+TEST_F(Skip, TheBackKeyDuringTheVideoIsTheVideosAndTheRewardIsKept) {
+  startLevel(3);
+  requestSkip();
+  harness().back();  // in the countdown: the video can't be closed yet, and the game underneath sees nothing
+  harness().advance(0.5);
+  EXPECT_EQ(harness().sceneName(), "PlayArea");
+  EXPECT_EQ(harness().sim()->fullScreenShowing(), "rewarded");
+  harness().advance(SimAdNetwork::kRewardCountdownSeconds);
+  harness().back();  // granted: the back key closes it, as its close button would
+  EXPECT_TRUE(harness().sim()->fullScreenShowing().empty());
+  harness().advance(1.5);
+  EXPECT_EQ(harness().sceneName(), "PlayArea");
+  EXPECT_EQ(popups(), 1);
+}
+
 TEST_F(Skip, RewardInTimeBringsThePopup) {
   startLevel(3);
   requestSkip();

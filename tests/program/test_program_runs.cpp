@@ -430,3 +430,22 @@ TEST_F(ProgramRuns, ARecordingThatCannotBeWrittenEndsTheRunWithStatusOne) {
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.err.find("marblesort: cannot write " + where), std::string::npos) << r.err;
 }
+
+namespace {
+
+TEST_F(ProgramRuns, ProgressThatCannotBeSavedIsToldInTheDumpAndTheExitStatus) {
+  // The save file's folder cannot be made: a file stands where it should be.
+  file("blocked", "a file, not a folder");
+  const std::string store = (dir / "blocked" / "store.sqlite").string();
+  const std::string dump = file("state.json");
+  const RunResult r = run("--headless --until 2 --store " + store + " --dump " + dump);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("progress could not be saved"), std::string::npos) << r.output;
+  const nlohmann::json d = readJson(dump);
+  ASSERT_TRUE(d.contains("saving")) << d.dump();
+  EXPECT_EQ(d["saving"]["saved"], false);
+  EXPECT_NE(d["saving"]["lastError"].get<std::string>().find(store), std::string::npos);
+  EXPECT_EQ(d["store"]["LevelOpen"], 1) << "the game played on with its values in memory";
+}
+
+}  // namespace

@@ -2,10 +2,13 @@
 // drawn once after its steps, the hook that ends a run, and the window's close button.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/scene.h"
+#include "engine/core/view.h"
+#include "engine/services/device.h"
 #include "sdl_fixture.h"
 
 using namespace eng;
@@ -99,6 +102,37 @@ TEST_F(SdlPlatformTest, NothingStepsWhileTheGameIsStoppedAndThatTimeIsNotMadeUpL
   d->startAnimation();
   ASSERT_TRUE(platform_->runFrame({}));
   EXPECT_LE(d->frames() - before, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SdlPlatformTest, WithoutAMotorAVibrationShakesTheDrawnScreenForItsTimeAndTouchesStayPut) {
+  View* view = Director::getInstance()->getOpenGLView();
+  ASSERT_NE(view, nullptr);
+  view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+  view->setScreenAspect(9.f / 16.f);
+  auto* sdl = dynamic_cast<SdlGraphics*>(&platform_->graphics());
+  ASSERT_NE(sdl, nullptr);
+  auto drawnAt = [&] {
+    Director::getInstance()->drawScene();
+    return sdl->sdlRenderer().screen().x;
+  };
+  const int still = drawnAt();
+  const Vec2 touch = view->windowToView({150, 200});
+  platform_->device().vibrate(0.1f);  // SDL's dummy drivers have no haptic device
+  EXPECT_EQ(platform_->device().vibrationCount(), 1u);
+  std::vector<int> offsets;
+  for (int i = 0; i < 6; ++i) {
+    Director::getInstance()->mainLoop(1.0 / 60);
+    offsets.push_back(drawnAt() - still);
+    EXPECT_EQ(view->windowToView({150, 200}), touch) << "only the picture moves";
+  }
+  EXPECT_NE(*std::max_element(offsets.begin(), offsets.end()), 0);
+  EXPECT_NE(*std::min_element(offsets.begin(), offsets.end()), 0) << "side to side";
+  for (int i = 0; i < 3; ++i) Director::getInstance()->mainLoop(1.0 / 60);
+  EXPECT_EQ(drawnAt(), still) << "still again once the vibration's time is over";
 }
 
 }  // namespace

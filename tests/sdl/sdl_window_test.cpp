@@ -252,10 +252,12 @@ TEST_F(WindowTest, TheWheelScrollsTheScrollViewUnderThePointer) {
   e.wheel.mouseY = 300;
   push(e);
   frame();
+  for (int i = 0; i < 60; ++i) Director::getInstance()->mainLoop(1.0 / 60);  // the notches glide there
   EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * ScrollView::kWheelStep);
   e.wheel.mouseX = 500;  // outside the view
   push(e);
   frame();
+  for (int i = 0; i < 60; ++i) Director::getInstance()->mainLoop(1.0 / 60);
   EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * ScrollView::kWheelStep);
 }
 
@@ -271,7 +273,10 @@ TEST(WindowFactory, MakesTheDirectorsViewGraphicsAndScreenshots) {
   auto* w = dynamic_cast<SdlWindowView*>(v.get());
   ASSERT_NE(w, nullptr);
   EXPECT_STREQ(SDL_GetWindowTitle(w->window()), "Marble Sort");
-  EXPECT_EQ(v->getFrameSize(), (Size{576, 768}));
+  // With no size asked for, the window is a phone's 9:16, as tall as the desktop comfortably allows.
+  const Size frame = v->getFrameSize();
+  EXPECT_NEAR(frame.width / frame.height, 9.f / 16.f, 0.01f);
+  EXPECT_GE(frame.height, 320.f);
   Director* d = Director::getInstance();
   EXPECT_EQ(d->graphics(), &w->graphics());
   v->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
@@ -280,7 +285,7 @@ TEST(WindowFactory, MakesTheDirectorsViewGraphicsAndScreenshots) {
   EXPECT_TRUE(captureScreen(tmp.file("shot.png")));
   SDL_Surface* s = IMG_Load(tmp.file("shot.png").c_str());
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->w, 576);
+  EXPECT_EQ(s->w, static_cast<int>(frame.width));
   SDL_FreeSurface(s);
 
   Director::reset();  // the view goes: graphics and screenshots with it

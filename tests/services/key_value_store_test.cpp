@@ -2,49 +2,27 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/services/sqlite_store.h"
+#include "tests/services/store_fixture.h"
 
+namespace store_test {
 namespace {
-namespace fs = std::filesystem;
 using eng::KeyValueStore;
+using Type = KeyValueStore::Type;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// Runs SQL on the file behind the store's back, as another program (or a damaged disk) would.
-void rawExec(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  const std::string message = err != nullptr ? err : "";
-  sqlite3_free(err);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
-}
 
 // A child that counts the log lines it produced, so a failed write shows up as its exit status.
 [[noreturn]] void exitWithLogCount(const std::function<void()>& body) {
@@ -57,62 +35,74 @@ void rawExec(const std::string& path, const std::string& sql) {
   _exit(lines > 100 ? 100 : lines);
 }
 
-class StoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kvstore-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    previous_ = eng::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
+// Starts `count` children that wait for one gate and run `body(i)`; returns their pids. The gate opens
+// when the returned function is called.
+std::function<void()> forkGated(int count, const std::function<void(int)>& body, std::vector<pid_t>& children) {
+  int gate[2];
+  if (pipe(gate) != 0) return [] {};
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(gate[1]);
+      char byte;
+      (void)!read(gate[0], &byte, 1);
+      body(i);
+      _exit(0);
+    }
+    children.push_back(pid);
   }
-  void TearDown() override {
-    eng::setLogSink(std::move(previous_));
-    fs::remove_all(dir_);
-  }
-  // In a folder that does not exist yet, so every test also covers creating the parents.
-  [[nodiscard]] std::string path() const { return (dir_ / "save" / "store.sqlite").string(); }
+  close(gate[0]);
+  const int writeEnd = gate[1];
+  return [writeEnd] { close(writeEnd); };
+}
 
-  fs::path dir_;
-  std::vector<std::string> log_;
-  eng::LogSink previous_;
-};
+void expectAllExitedZero(const std::vector<pid_t>& children) {
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "log lines or a failed check in child " << pid;
+  }
+}
 
 TEST_F(StoreTest, ValuesRoundTripAndSurviveReopening) {
   {
-    KeyValueStore store(path());
-    ASSERT_TRUE(store.isPersistent());
-    EXPECT_FALSE(store.getBool("never set"));
-    EXPECT_EQ(store.getInt("never set"), 0);
-    store.setInt("level", 17);
-    store.setInt("min", kMin);
-    store.setInt("max", kMax);
-    store.setInt("negative", -3);
-    store.setBool("sound", true);
-    store.setBool("music", false);
-    store.setBool("switches type", true);
-    store.setInt("switches type", 5);
-    store.setInt(std::string_view{}, 9);  // an empty key (even a null view) is still a key
-    store.flush();
+    auto store = openStore(path());
+    ASSERT_TRUE(store->status().saved()) << store->status().lastError;
+    EXPECT_FALSE(store->getBool("never set"));
+    EXPECT_EQ(store->getInt("never set"), 0);
+    EXPECT_FALSE(store->read("never set").present);
+    EXPECT_TRUE(store->setInt("level", 17));
+    store->setInt("min", kMin);
+    store->setInt("max", kMax);
+    store->setInt("negative", -3);
+    store->setBool("sound", true);
+    store->setBool("music", false);
+    store->setBool("switches type", true);
+    store->setInt("switches type", 5);
+    store->setInt(std::string_view{}, 9);  // an empty key (even a null view) is still a key
+    EXPECT_TRUE(store->flush());
   }
-  KeyValueStore store(path());
-  EXPECT_EQ(store.getInt("level"), 17);
-  EXPECT_EQ(store.getInt("min"), kMin);
-  EXPECT_EQ(store.getInt("max"), kMax);
-  EXPECT_EQ(store.getInt("negative"), -3);
-  EXPECT_TRUE(store.getBool("sound"));
-  EXPECT_FALSE(store.getBool("music"));
-  EXPECT_EQ(store.getInt("sound"), 1);
-  EXPECT_EQ(store.getInt(""), 9);
-  EXPECT_FALSE(store.getBool("never set"));
-  using T = KeyValueStore::Type;
-  EXPECT_EQ(store.entries(), (std::vector<KeyValueStore::Entry>{{"", T::Int, 9},
-                                                                {"level", T::Int, 17},
-                                                                {"max", T::Int, kMax},
-                                                                {"min", T::Int, kMin},
-                                                                {"music", T::Bool, 0},
-                                                                {"negative", T::Int, -3},
-                                                                {"sound", T::Bool, 1},
-                                                                {"switches type", T::Int, 5}}));
+  auto store = openStore(path());
+  EXPECT_EQ(store->getInt("level"), 17);
+  EXPECT_EQ(store->getInt("min"), kMin);
+  EXPECT_EQ(store->getInt("max"), kMax);
+  EXPECT_EQ(store->getInt("negative"), -3);
+  EXPECT_TRUE(store->getBool("sound"));
+  EXPECT_FALSE(store->getBool("music"));
+  EXPECT_EQ(store->getInt("sound"), 1);
+  EXPECT_EQ(store->getInt(""), 9);
+  EXPECT_FALSE(store->getBool("never set"));
+  EXPECT_EQ(store->read("sound"), (KeyValueStore::Reading{true, Type::Bool, 1, true}));
+  EXPECT_EQ(store->entries(), (std::vector<KeyValueStore::Entry>{{"", Type::Int, 9},
+                                                                 {"level", Type::Int, 17},
+                                                                 {"max", Type::Int, kMax},
+                                                                 {"min", Type::Int, kMin},
+                                                                 {"music", Type::Bool, 0},
+                                                                 {"negative", Type::Int, -3},
+                                                                 {"sound", Type::Bool, 1},
+                                                                 {"switches type", Type::Int, 5}}));
+  EXPECT_TRUE(store->status().saved());
   EXPECT_TRUE(log_.empty());
 }
 
@@ -122,10 +112,12 @@ TEST_F(StoreTest, ProcessKilledRightAfterFlushLosesNothing) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    KeyValueStore store(path());
-    store.setInt("coins", 1234);
-    store.setBool("no ads", true);
-    store.flush();
+    auto store = eng::openSqliteStore(path()).store;
+    store->setInt("coins", 1234);
+    store->setBool("no ads", true);
+    store->raiseInt("level", 8);
+    store->setIfAbsent("seeded", Type::Int, 3);
+    store->flush();
     (void)!write(ready[1], "f", 1);
     for (;;) pause();
   }
@@ -138,163 +130,142 @@ TEST_F(StoreTest, ProcessKilledRightAfterFlushLosesNothing) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
 
-  KeyValueStore store(path());
-  EXPECT_EQ(store.getInt("coins"), 1234);
-  EXPECT_TRUE(store.getBool("no ads"));
+  auto store = openStore(path());
+  EXPECT_EQ(store->getInt("coins"), 1234);
+  EXPECT_TRUE(store->getBool("no ads"));
+  EXPECT_EQ(store->getInt("level"), 8);
+  EXPECT_EQ(store->getInt("seeded"), 3);
   EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
 TEST_F(StoreTest, TwoProcessesWritingInterleavedLoseNoWrite) {
   constexpr int kKeys = 200;
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
   std::vector<pid_t> children;
+  const auto go = forkGated(
+      2,
+      [&](int i) {
+        const std::string prefix = i == 0 ? "a" : "b";
+        exitWithLogCount([&] {  // both start together; neither has created the file yet
+          auto store = eng::openSqliteStore(path()).store;
+          for (int k = 0; k < kKeys; ++k) {
+            store->setInt(prefix + std::to_string(k), k + 1);
+            store->flush();
+          }
+        });
+      },
+      children);
+  go();
+  expectAllExitedZero(children);
+
+  auto store = openStore(path());
+  EXPECT_EQ(store->entries().size(), 2u * kKeys);
   for (const char* prefix : {"a", "b"}) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(go[1]);
-      char byte;
-      (void)!read(go[0], &byte, 1);  // both start together; neither has created the file yet
-      exitWithLogCount([&] {
-        KeyValueStore store(path());
-        for (int i = 0; i < kKeys; ++i) {
-          store.setInt(std::string(prefix) + std::to_string(i), i + 1);
-          store.flush();
-        }
-      });
+    for (int i = 0; i < kKeys; ++i) EXPECT_EQ(store->getInt(std::string(prefix) + std::to_string(i)), i + 1);
+  }
+}
+
+// Two processes raise one key in turns, each to its own values (one the odd, one the even numbers): a raise
+// that read and wrote in two steps would let a lower value land over a higher one.
+TEST_F(StoreTest, RaisesFromTwoProcessesNeverLowerTheValue) {
+  constexpr int kRaises = 200;
+  { auto create = openStore(path()); }
+  std::vector<pid_t> children;
+  const auto go = forkGated(
+      2,
+      [&](int i) {
+        exitWithLogCount([&] {
+          auto store = eng::openSqliteStore(path()).store;
+          for (int k = 1; k <= kRaises; ++k) {
+            const std::int32_t value = 2 * k - (i == 0 ? 1 : 0);
+            if (!store->raiseInt("level", value)) _exit(101);
+            if (store->getInt("level") < value) _exit(102);  // lowered under us
+          }
+        });
+      },
+      children);
+  go();
+  expectAllExitedZero(children);
+  EXPECT_EQ(openStore(path())->getInt("level"), 2 * kRaises);
+}
+
+// Each read-modify-write against what is stored, read back through a connection of its own.
+TEST_F(StoreTest, ReadModifyWritesLookAtWhatIsStored) {
+  struct Case {
+    const char* what;
+    const char* storedSql;  // SQL literal stored under "k" first; null: the key is missing
+    std::function<bool(KeyValueStore&)> write;
+    std::optional<std::int32_t> after;  // what "k" reads afterwards; nullopt: still missing
+  };
+  const auto raise = [](std::int32_t v) { return [v](KeyValueStore& s) { return s.raiseInt("k", v); }; };
+  const auto seed = [](std::int32_t v) { return [v](KeyValueStore& s) { return s.setIfAbsent("k", Type::Int, v); }; };
+  const Case cases[] = {
+      {"raise a missing key", nullptr, raise(5), 5},
+      {"raise above", "3", raise(5), 5},
+      {"raise below keeps", "9", raise(5), 9},
+      {"raise to the same", "5", raise(5), 5},
+      {"raise over text (reads 0)", "'x'", raise(5), 5},
+      {"raise below an odd value that reads higher", "7.5", raise(5), 7},
+      {"raise a negative missing key", nullptr, raise(-4), -4},
+      {"seed a missing key", nullptr, seed(1), 1},
+      {"seed keeps a value", "20", seed(1), 20},
+      {"seed keeps a zero", "0", seed(1), 0},
+      {"seed keeps even a NULL", "NULL", seed(1), 0},
+      {"replace what still reads as seen",
+       "-5",
+       [](KeyValueStore& s) { return s.replaceIf("k", s.read("k"), Type::Int, 1); },
+       1},
+      {"replace after another process changed it",
+       "-5",
+       [this](KeyValueStore& s) {
+         const auto seen = s.read("k");
+         rawExec(path(), "UPDATE kv SET value = 12 WHERE key = 'k'");
+         return s.replaceIf("k", seen, Type::Int, 1);
+       },
+       12},
+      {"replace a missing key as seen", nullptr,
+       [](KeyValueStore& s) { return s.replaceIf("k", s.read("k"), Type::Int, 1); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "save");
+    {
+      auto store = openStore(path());
+      if (c.storedSql != nullptr) rawExec(path(), std::string("INSERT INTO kv VALUES ('k', 'int', ") + c.storedSql + ")");
+      EXPECT_TRUE(c.write(*store));
+      EXPECT_TRUE(store->status().saved());
     }
-    children.push_back(pid);
+    const auto reading = openStore(path())->read("k");
+    EXPECT_EQ(reading.present, c.after.has_value());
+    EXPECT_EQ(reading.value, c.after.value_or(0));
   }
-  close(go[0]);
-  ASSERT_EQ(write(go[1], "gg", 2), 2);
-  close(go[1]);
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "log lines in the writer";
-  }
-
-  KeyValueStore store(path());
-  EXPECT_EQ(store.entries().size(), 2u * kKeys);
-  for (const char* prefix : {"a", "b"}) {
-    for (int i = 0; i < kKeys; ++i) EXPECT_EQ(store.getInt(std::string(prefix) + std::to_string(i)), i + 1);
-  }
+  EXPECT_TRUE(log_.empty());
 }
-
-struct BadFile {
-  const char* name;
-  std::function<void(const std::string& path)> make;
-};
-// Test names and failure messages show the case's name instead of its bytes.
-void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
-
-class BadStoreFileTest : public StoreTest, public ::testing::WithParamInterface<BadFile> {};
-
-TEST_P(BadStoreFileTest, IsMovedAsideWithOneLogLineAndAFreshStoreWorks) {
-  fs::create_directories(fs::path(path()).parent_path());
-  GetParam().make(path());
-  const bool wasFile = fs::is_regular_file(path());
-  const std::string before = wasFile ? readFile(path()) : "";
-  const bool hadWal = fs::exists(path() + "-wal");
-  const std::string walBefore = hadWal ? readFile(path() + "-wal") : "";
-  log_.clear();
-  {
-    KeyValueStore store(path());
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find(".corrupt"), std::string::npos) << log_[0];
-    EXPECT_EQ(log_[0].find('\n'), std::string::npos) << log_[0];
-    ASSERT_TRUE(store.isPersistent());
-    EXPECT_EQ(store.getInt("level"), 0);
-    store.setInt("level", 3);
-  }
-  ASSERT_TRUE(fs::exists(path() + ".corrupt"));
-  // Moved untouched: the player's old file is still there for someone to look at.
-  if (wasFile) {
-    const std::string after = readFile(path() + ".corrupt");
-    EXPECT_TRUE(after == before) << "the moved file changed: " << before.size() << " bytes became " << after.size();
-  }
-  if (hadWal) {
-    EXPECT_TRUE(readFile(path() + ".corrupt-wal") == walBefore) << "its write-ahead log was not kept with it";
-  }
-  KeyValueStore again(path());
-  EXPECT_EQ(again.getInt("level"), 3);
-  EXPECT_EQ(log_.size(), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadStoreFileTest,
-    ::testing::Values(
-        BadFile{"garbage",
-                [](const std::string& p) {
-                  std::string bytes;
-                  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7919) % 251);
-                  writeFile(p, bytes);
-                }},
-        BadFile{"short_garbage", [](const std::string& p) { writeFile(p, "not a db"); }},
-        BadFile{"truncated_store",
-                [](const std::string& p) {
-                  {
-                    KeyValueStore store(p);
-                    for (int i = 0; i < 400; ++i) store.setInt("key number " + std::to_string(i), i);
-                  }
-                  ASSERT_FALSE(fs::exists(p + "-wal"));  // folded into the main file on close
-                  // Torn inside the last page: the schema still reads, only a check of the pages notices.
-                  const auto size = fs::file_size(p);
-                  ASSERT_GT(size, 3u * 4096u);
-                  fs::resize_file(p, size - 1000);
-                }},
-        BadFile{"garbage_with_stale_wal",
-                [](const std::string& p) {
-                  // A crash leaves committed values in the -wal file; if the main file is then damaged,
-                  // that log must not be replayed into the fresh store.
-                  {
-                    KeyValueStore store(p);
-                    store.setInt("level", 99);
-                    fs::copy_file(p + "-wal", p + ".saved-wal");
-                  }
-                  writeFile(p, std::string(8192, 'x'));
-                  fs::rename(p + ".saved-wal", p + "-wal");
-                }},
-        BadFile{"foreign_schema",
-                [](const std::string& p) {
-                  rawExec(p, "CREATE TABLE scores (player TEXT, points INTEGER);"
-                             "INSERT INTO scores VALUES ('ann', 10);");
-                }},
-        BadFile{"our_id_wrong_table",
-                [](const std::string& p) {
-                  rawExec(p, "PRAGMA application_id = 1297304406; CREATE TABLE kv (k TEXT, v BLOB);");
-                }},
-        BadFile{"directory", [](const std::string& p) {
-                  fs::create_directories(p);
-                  writeFile(fs::path(p) / "inside", "x");
-                }}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, AbsurdValuesReadAsDocumented) {
-  { KeyValueStore create(path()); }
+  { auto create = openStore(path()); }
   struct Case {
     const char* key;
     const char* type;
     const char* literal;
     std::int32_t asInt;
     bool asBool;
+    bool exact;
   };
   const Case cases[] = {
-      {"text", "int", "'hello'", 0, false},
-      {"blob", "int", "x'00ff10'", 0, false},
-      {"null", "int", "NULL", 0, false},
-      {"real", "int", "2.75", 2, true},
-      {"small real", "int", "0.5", 0, false},
-      {"huge real", "int", "1e300", kMax, true},
-      {"tiny real", "int", "-1e300", kMin, true},
-      {"int64 max", "int", "9223372036854775807", kMax, true},
-      {"int64 min", "int", "-9223372036854775808", kMin, true},
-      {"just over", "int", "2147483648", kMax, true},
-      {"negative", "int", "-7", -7, true},
-      {"odd type", "banana", "5", 5, true},
-      {"bool nine", "bool", "9", 9, true},
+      {"text", "int", "'hello'", 0, false, false},
+      {"blob", "int", "x'00ff10'", 0, false, false},
+      {"null", "int", "NULL", 0, false, false},
+      {"real", "int", "2.75", 2, true, false},
+      {"small real", "int", "0.5", 0, false, false},
+      {"huge real", "int", "1e300", kMax, true, false},
+      {"tiny real", "int", "-1e300", kMin, true, false},
+      {"int64 max", "int", "9223372036854775807", kMax, true, false},
+      {"int64 min", "int", "-9223372036854775808", kMin, true, false},
+      {"just over", "int", "2147483648", kMax, true, false},
+      {"int32 max", "int", "2147483647", kMax, true, true},
+      {"negative", "int", "-7", -7, true, true},
+      {"odd type", "banana", "5", 5, true, true},
+      {"bool nine", "bool", "9", 9, true, true},
   };
   std::string sql;
   for (const Case& c : cases) {
@@ -303,32 +274,23 @@ TEST_F(StoreTest, AbsurdValuesReadAsDocumented) {
   sql += "INSERT INTO kv VALUES (x'6b6579', 'int', 1);";  // a key stored as a blob
   rawExec(path(), sql);
 
-  KeyValueStore store(path());
+  auto store = openStore(path());
   for (const Case& c : cases) {
-    EXPECT_EQ(store.getInt(c.key), c.asInt) << c.key;
-    EXPECT_EQ(store.getBool(c.key), c.asBool) << c.key;
+    EXPECT_EQ(store->getInt(c.key), c.asInt) << c.key;
+    EXPECT_EQ(store->getBool(c.key), c.asBool) << c.key;
+    EXPECT_EQ(store->read(c.key).exact, c.exact) << c.key;
+    EXPECT_TRUE(store->read(c.key).present) << c.key;
   }
-  const auto entries = store.entries();
+  const auto entries = store->entries();
   ASSERT_EQ(entries.size(), std::size(cases) + 1);
   for (const auto& e : entries) {
     if (e.key == "odd type") {
-      EXPECT_EQ(e.type, KeyValueStore::Type::Int);
+      EXPECT_EQ(e.type, Type::Int);
     } else if (e.key == "bool nine") {
-      EXPECT_EQ(e, (KeyValueStore::Entry{"bool nine", KeyValueStore::Type::Bool, 9}));
+      EXPECT_EQ(e, (KeyValueStore::Entry{"bool nine", Type::Bool, 9}));
     }
   }
   EXPECT_TRUE(log_.empty());
-}
-
-TEST_F(StoreTest, UnusableLocationFallsBackToMemoryWithOneLogLine) {
-  writeFile(dir_ / "save", "a file where the folder should be");
-  KeyValueStore store(path());
-  EXPECT_FALSE(store.isPersistent());
-  EXPECT_EQ(log_.size(), 1u);
-  store.setInt("level", 4);
-  store.flush();
-  EXPECT_EQ(store.getInt("level"), 4);
-  EXPECT_EQ(log_.size(), 1u);
 }
 
 TEST(DefaultStorePath, FollowsXdgDataHomeElseHome) {
@@ -347,3 +309,4 @@ TEST(DefaultStorePath, FollowsXdgDataHomeElseHome) {
 }
 
 }  // namespace
+}  // namespace store_test

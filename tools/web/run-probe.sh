@@ -11,10 +11,7 @@ jobs=${MARBLESORT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 "$here/build-deps.sh"
 cmake -S "$here/probe" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$here/web.cmake" >/dev/null
 cmake --build "$out" -j "$jobs"
-# npm ci again only when the lock file changed since the last install.
-if [ ! -f "$here/node_modules/.package-lock.json" ] ||
-  [ "$here/package-lock.json" -nt "$here/node_modules/.package-lock.json" ]; then
-  echo "web probe: npm ci (puppeteer-core)"
-  npm ci --prefix "$here" --no-audit --no-fund --loglevel=error
-fi
+# shellcheck source=node-modules.sh
+source "$here/node-modules.sh"
+marblesort_web_node_modules
 exec node "$here/probe-test.mjs" "$out/site" "$@"

@@ -52,7 +52,8 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : impl_(std::make_un
   m.storePath = m.options.storePath.empty() ? m.tempDir + "/store.sqlite" : m.options.storePath;
   PlatformServices::Outputs outputs;
   outputs.writableDir = m.options.writableDir.empty() ? m.tempDir : m.options.writableDir;
-  m.services.install(m.storePath, outputs);
+  // A refused store path is reported by start(); nothing is installed then.
+  (void)m.services.install(m.storePath, outputs);
   if (m.options.seed) random().seed(*m.options.seed);
 
   const Size frame = m.options.windowSize;
@@ -83,7 +84,13 @@ HeadlessPlatform::~HeadlessPlatform() {
 bool HeadlessPlatform::assetsFound() const { return impl_->services.assetsFound(); }
 std::vector<std::string> HeadlessPlatform::searchedFolders() const { return impl_->services.searchedFolders(); }
 
-bool HeadlessPlatform::start(std::string*) { return true; }
+bool HeadlessPlatform::start(std::string* error) {
+  if (!storeRefused()) return true;
+  if (error) *error = impl_->services.storeRefusal();
+  return false;
+}
+
+bool HeadlessPlatform::storeRefused() const { return !impl_->services.storeRefusal().empty(); }
 
 bool HeadlessPlatform::runFrame(const StepHook& beforeStep) {
   if (beforeStep && !beforeStep(time())) return false;

@@ -42,13 +42,14 @@ class HeadlessPlatform final : public Platform {
   // ---- Platform ------------------------------------------------------------------------------------
   [[nodiscard]] bool assetsFound() const override;
   [[nodiscard]] std::vector<std::string> searchedFolders() const override;
-  /// Everything is in place from construction: always true.
+  /// Everything is in place from construction: true unless the store's path was refused.
   bool start(std::string* error) override;
+  /// A refused store path (see sqlite_store.h) makes start() fail; store() must not be used then.
+  [[nodiscard]] bool storeRefused() const override;
   /// One frame is one logic step: beforeStep, then step().
   bool runFrame(const StepHook& beforeStep) override;
   void waitForNextFrame() override {}
   [[nodiscard]] bool isInteractive() const override { return false; }
-  [[nodiscard]] std::optional<bool> askYesNo(const std::string&, const std::string&) override { return std::nullopt; }
   [[nodiscard]] GraphicsDevice& graphics() override;
   /// Draws the current scene and saves it as PNG (false with the null device).
   bool screenshot(const std::string& path) override;

@@ -52,7 +52,11 @@ bool SdlDevice::hasRumble() {
 void SdlDevice::vibrate(float seconds) {
   ++vibrations_;
   openHaptic();
-  if (!haptic_ || !(seconds > 0)) return;
+  if (!(seconds > 0)) return;
+  if (!haptic_) {
+    if (withoutMotor_) withoutMotor_(seconds);
+    return;
+  }
   const auto ms = static_cast<Uint32>(std::lround(std::min(seconds, 10.f) * 1000.f));
   if (SDL_HapticRumblePlay(haptic_, 0.75f, ms) != 0) logErrorf("device: rumble failed: %s", SDL_GetError());
 }

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "engine/services/device.h"
@@ -23,8 +24,11 @@ class SdlDevice final : public Device {
   SdlDevice(const SdlDevice&) = delete;
   SdlDevice& operator=(const SdlDevice&) = delete;
 
-  /// Rumbles the first haptic device for `seconds` if there is one; always counted.
+  /// Rumbles the first haptic device for `seconds` if there is one, else hands the vibration to the
+  /// stand-in (a shake of the screen, say); always counted.
   void vibrate(float seconds) override;
+  /// What stands in for a vibration on a machine with no motor.
+  void setWithoutMotor(std::function<void(float seconds)> standIn) { withoutMotor_ = std::move(standIn); }
   [[nodiscard]] std::string writablePath() const override { return writable_; }
   /// SDL_OpenURL; a failure is logged.
   void openUrl(std::string url) override;
@@ -40,6 +44,7 @@ class SdlDevice final : public Device {
   std::string writable_;
   std::size_t vibrations_ = 0;
   SDL_Haptic* haptic_ = nullptr;
+  std::function<void(float)> withoutMotor_;
   bool hapticTried_ = false;
   bool ownsHapticSubsystem_ = false;
 };

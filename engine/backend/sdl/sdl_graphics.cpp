@@ -70,12 +70,21 @@ void SdlRenderer::updateMapping() {
     SDL_GetRendererOutputSize(r_, &w, &h);
   outW_ = w;
   outH_ = h;
-  // Exact fit onto whatever we draw into (the window, or a capture target of its size).
+  // Exact fit onto the view's screen within whatever we draw into (the window, or a capture target of its
+  // size): the whole target, or the phone-shaped rectangle in its middle.
   const View* v = Director::getInstance()->getOpenGLView();
+  const Rect screen = View::screenRectIn({static_cast<float>(w), static_cast<float>(h)}, v ? v->screenAspect() : 0);
+  screen_ = {roundi(screen.minX()), roundi(screen.minY()), roundi(screen.size.width), roundi(screen.size.height)};
+  // A vibration shown as a shake moves the picture only, for a few frames.
+  if (v) {
+    const Vec2 shake = v->shakeOffset(Director::getInstance()->time());
+    screen_.x += roundi(shake.x);
+    screen_.y += roundi(shake.y);
+  }
   Size d = v ? v->getDesignResolutionSize() : Size{};
-  if (d.width <= 0 || d.height <= 0) d = {static_cast<float>(w), static_cast<float>(h)};
-  sx_ = d.width > 0 ? static_cast<float>(w) / d.width : 1.f;
-  sy_ = d.height > 0 ? static_cast<float>(h) / d.height : 1.f;
+  if (d.width <= 0 || d.height <= 0) d = screen.size;
+  sx_ = d.width > 0 ? static_cast<float>(screen_.w) / d.width : 1.f;
+  sy_ = d.height > 0 ? static_cast<float>(screen_.h) / d.height : 1.f;
   designH_ = d.height;
 }
 
@@ -85,9 +94,17 @@ void SdlRenderer::beginFrame() {
   clipEmpty_ = false;
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  if (letterboxed()) {
+    // The window around the screen: one quiet colour, the same every frame, and nothing drawn over it.
+    SDL_SetRenderDrawColor(r_, surround_.r, surround_.g, surround_.b, 255);
+    SDL_RenderClear(r_);
+    applyClip();
+  }
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_RenderClear(r_);
+  SDL_RenderFillRect(r_, &screen_);
 }
+
+bool SdlRenderer::letterboxed() const { return screen_.x != 0 || screen_.y != 0 || screen_.w != outW_ || screen_.h != outH_; }
 
 void SdlRenderer::endFrame() {
   if (!clips_.empty()) {
@@ -99,14 +116,15 @@ void SdlRenderer::endFrame() {
 
 Affine SdlRenderer::imageToPixels(const Affine& w, float h) const {
   // Design → pixels flips y; the image's rows run top down while node space runs bottom up.
-  const Affine t{sx_ * w.a, -sy_ * w.b, sx_ * w.c, -sy_ * w.d, sx_ * w.tx, sy_ * (designH_ - w.ty)};
+  const Affine t{sx_ * w.a,  -sy_ * w.b, sx_ * w.c, -sy_ * w.d, static_cast<float>(screen_.x) + sx_ * w.tx,
+                 static_cast<float>(screen_.y) + sy_ * (designH_ - w.ty)};
   return {t.a, t.b, -t.c, -t.d, t.c * h + t.tx, t.d * h + t.ty};
 }
 
 bool SdlRenderer::outsideClip(const Affine& m, Size size) const {
   const Rect b = m.applyRect({0, 0, size.width, size.height});
   const float x0 = b.minX(), x1 = b.maxX(), y0 = b.minY(), y1 = b.maxY();
-  const SDL_Rect c = clips_.empty() ? SDL_Rect{0, 0, outW_, outH_} : clips_.back();
+  const SDL_Rect c = clips_.empty() ? screen_ : clips_.back();
   return x1 <= static_cast<float>(c.x) || x0 >= static_cast<float>(c.x + c.w) || y1 <= static_cast<float>(c.y) ||
          y0 >= static_cast<float>(c.y + c.h);
 }
@@ -213,7 +231,7 @@ void SdlRenderer::pushClip(const Rect& designRect) {
   const Vec2 b = toPixels({designRect.maxX(), designRect.minY()});
   const int x0 = roundi(std::min(a.x, b.x)), x1 = roundi(std::max(a.x, b.x));
   const int y0 = roundi(std::min(a.y, b.y)), y1 = roundi(std::max(a.y, b.y));
-  const SDL_Rect outer = clips_.empty() ? SDL_Rect{0, 0, outW_, outH_} : clips_.back();
+  const SDL_Rect outer = clips_.empty() ? screen_ : clips_.back();
   clips_.push_back(intersect(outer, {x0, y0, x1 - x0, y1 - y0}));
   applyClip();
 }
@@ -226,8 +244,9 @@ void SdlRenderer::popClip() {
 
 void SdlRenderer::applyClip() {
   if (clips_.empty()) {
+    // Nothing the game draws spills out of its screen (a popup's backdrop is larger than the frame).
     clipEmpty_ = false;
-    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_RenderSetClipRect(r_, letterboxed() ? &screen_ : nullptr);
     return;
   }
   const SDL_Rect& c = clips_.back();
@@ -466,13 +485,16 @@ RefPtr<Texture> SdlGraphics::renderText(const std::string& text, const TextStyle
 
 bool SdlGraphics::savePng(const std::string& path) {
   SDL_Renderer* r = life_->renderer;
+  // The picture is of the screen the game is shown on, not of the window around it.
   const SDL_Point size = targetSize(r);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Rect area = renderer_.screen();
+  if (area.w <= 0 || area.h <= 0 || area.x + area.w > size.x || area.y + area.h > size.y) area = {0, 0, size.x, size.y};
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) {
-    logf("screenshot: no surface of %d x %d: %s", size.x, size.y, SDL_GetError());
+    logf("screenshot: no surface of %d x %d: %s", area.w, area.h, SDL_GetError());
     return false;
   }
-  bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+  bool ok = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
   if (!ok) logf("screenshot: cannot read pixels: %s", SDL_GetError());
   if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
     logf("screenshot: cannot write '%s': %s", path.c_str(), IMG_GetError());

@@ -80,7 +80,13 @@ class SdlRenderer final : public Renderer {
   /// The render target's size in pixels, as of the last beginFrame / updateMapping.
   [[nodiscard]] SDL_Point outputSize() const { return {outW_, outH_}; }
   /// Design point (origin bottom left) to target pixels (origin top left).
-  [[nodiscard]] Vec2 toPixels(Vec2 design) const { return {design.x * sx_, (designH_ - design.y) * sy_}; }
+  [[nodiscard]] Vec2 toPixels(Vec2 design) const {
+    return {static_cast<float>(screen_.x) + design.x * sx_, static_cast<float>(screen_.y) + (designH_ - design.y) * sy_};
+  }
+  /// Where the design frame is drawn in the target, as of the last beginFrame / updateMapping.
+  [[nodiscard]] SDL_Rect screen() const { return screen_; }
+  /// The colour of the window around a phone-shaped screen.
+  void setSurroundColour(Color3B c) { surround_ = c; }
   [[nodiscard]] const Counters& counters() const { return counters_; }
   void resetCounters() { counters_ = {}; }
   [[nodiscard]] SDL_Renderer* sdl() const { return r_; }
@@ -91,8 +97,11 @@ class SdlRenderer final : public Renderer {
   [[nodiscard]] bool outsideClip(const Affine& m, Size size) const;
   void drawQuadGeometry(SDL_Texture* t, const Affine& m, Size size, SDL_Color c);
   void applyClip();
+  [[nodiscard]] bool letterboxed() const;
 
   SDL_Renderer* r_;
+  SDL_Rect screen_{0, 0, 0, 0};
+  Color3B surround_{14, 22, 58};
   float sx_ = 1, sy_ = 1, designH_ = 0;
   int outW_ = 0, outH_ = 0;
   std::vector<SDL_Rect> clips_;

@@ -78,6 +78,8 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_KEYUP:
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
         sink_.keyRelease(kKeyBack);
+      else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+        sink_.keyRelease(kKeyEnter);
       break;
 
     case SDL_WINDOWEVENT:
@@ -86,6 +88,11 @@ void SdlInput::handle(const SDL_Event& e) {
           if (View* v = Director::getInstance()->getOpenGLView())
             v->setFrameSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
           break;
+#ifdef __EMSCRIPTEN__
+        // A browser tab put behind another is hidden (it may keep its focus).
+        case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
+        case SDL_WINDOWEVENT_SHOWN: setBackground(false); break;
+#endif
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST: setBackground(true); break;
         case SDL_WINDOWEVENT_RESTORED:

@@ -3,8 +3,9 @@
 // the overlay and the recorder in front of the game). The left mouse button and touch fingers become one
 // single touch (began / moved / ended, one pointer at a time) at window pixels; Escape and Backspace
 // releases become the back key (kKeyBack); the mouse wheel becomes a wheel turn at the pointer; F11
-// toggles fullscreen and F3 the statistics display. Minimising the window or losing focus reports
-// "entered background" once; restoring it or regaining focus reports "will enter foreground" once. The
+// toggles fullscreen and F3 the statistics display. Minimising the window (in a browser, hiding its tab) or
+// losing focus reports "entered background" once; restoring it (showing the tab) or regaining focus
+// reports "will enter foreground" once. The
 // close button asks to quit.
 //
 // Ownership: holds a reference to its PlatformInput, which must outlive it; reads the director's view at

@@ -9,17 +9,34 @@
 #include "engine/core/director.h"
 #include "engine/core/view.h"
 #include "engine/services/key_value_store.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/services/sqlite_store.h"
+#endif
 
 namespace eng {
 namespace {
-bool named(const char* variable) {
-  const char* v = SDL_getenv(variable);
-  return v && *v;
+std::string storePathOr(const std::string& given) {
+#ifdef __EMSCRIPTEN__
+  return given;  // the page keeps its values in localStorage, not in a file
+#else
+  return given.empty() ? defaultStorePath() : given;
+#endif
 }
 
 // A window needs a display the environment names (X11 or Wayland), or a video driver asked for by name.
-// Without one SDL would only probe its way to a failure, and some of its drivers complain on the way.
-bool displayNamed() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
+// Without one SDL would only probe its way to a failure, and some of its drivers complain on the way. A
+// browser page always has its canvas.
+bool displayNamed() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  const auto named = [](const char* variable) {
+    const char* v = SDL_getenv(variable);
+    return v && *v;
+  };
+  return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER");
+#endif
+}
 }  // namespace
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options)
@@ -60,10 +77,18 @@ bool SdlPlatform::start(std::string* error) {
 
   mixer_ = std::make_unique<SdlAudio>(resolve);
   haptics_ = std::make_unique<SdlDevice>(options_.writableDir);
+  // A desktop or a browser has no vibration motor: the player sees the screen shake instead.
+  haptics_->setWithoutMotor([](float seconds) {
+    Director* d = Director::getInstance();
+    if (View* v = d->getOpenGLView()) v->shake(d->time(), seconds);
+  });
   PlatformServices::Outputs outputs;
   outputs.audio = mixer_.get();
   outputs.device = haptics_.get();
-  services_.install(options_.storePath.empty() ? defaultStorePath() : options_.storePath, outputs);
+  if (!services_.install(storePathOr(options_.storePath), outputs)) {
+    if (error) *error = services_.storeRefusal();
+    return false;
+  }
   return true;
 }
 
@@ -78,9 +103,10 @@ bool SdlPlatform::runFrame(const StepHook& beforeStep) {
   const double start = now();
   if (!clock_.started()) nextFrame_ = start + 1.0 / std::max(1.0, options_.framesPerSecond);
   const double step = d->getAnimationInterval() > 0 ? d->getAnimationInterval() : kStep;
-  // Steps come in the background too: the game's frame loop skips them (its time stands still), but
-  // whoever drives the run still counts them, so a replay's foreground after a background comes.
-  const int steps = clock_.due(start, step, true);
+  // Steps come in the background too: the game's frame loop skips them (its time stands still), but each
+  // asks beforeStep, so whoever drives the run still counts them (a replay's foreground after a background
+  // comes), as headless.
+  const int steps = options_.stepsPerFrame > 0 ? options_.stepsPerFrame : clock_.due(start, step, true);
   if (!runSteps(steps, step, beforeStep)) return false;
   drawFrame(start);
   return true;
@@ -119,21 +145,6 @@ void SdlPlatform::waitForNextFrame() {
   if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   nextFrame_ += frame;
   if (nextFrame_ < now() - frame) nextFrame_ = now() + frame;  // fell behind: don't sprint to catch up
-}
-
-std::optional<bool> SdlPlatform::askYesNo(const std::string& title, const std::string& question) {
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-  };
-  SDL_MessageBoxData box{};
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
-  box.title = title.c_str();
-  box.message = question.c_str();
-  box.numbuttons = 2;
-  box.buttons = buttons;
-  int chosen = 0;
-  return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
 }
 
 SdlWindowView* SdlPlatform::window() const {

@@ -31,12 +31,16 @@ class SdlDevice;
 struct SdlPlatformOptions {
   /// The window: title, size, fullscreen, renderer choice. Its files are found through the assets.
   SdlWindowOptions window;
-  std::string storePath;    ///< empty: the user's data folder (defaultStorePath())
+  std::string storePath;    ///< empty: the user's data folder (defaultStorePath()); unused in a browser
   std::string assetsDir;    ///< empty: the usual search order
   std::string assetMarker = "MONTSERRAT-SEMIBOLD.TTF";  ///< a file the assets folder holds
   std::string writableDir;  ///< empty: SDL's preference folder for the app
   double framesPerSecond = 60;                 ///< what waitForNextFrame paces to
   int maxStepsPerFrame = StepClock::kMaxSteps;  ///< logic steps one frame may run
+  /// 0: the logic steps follow real time (StepClock). N > 0: every frame runs exactly N steps, each asking
+  /// beforeStep first as a headless run does (also while the game is stopped in the background), so a
+  /// replay plays the same steps as headless, N times as fast as real time at 60 frames a second.
+  int stepsPerFrame = 0;
 };
 
 class SdlPlatform final : public Platform {
@@ -50,14 +54,14 @@ class SdlPlatform final : public Platform {
   [[nodiscard]] std::vector<std::string> searchedFolders() const override { return services_.searchedFolders(); }
   /// Opens the window, then the mixer, the haptics and the store. A machine without a display fails at
   /// the window, with a hint to use --headless or xvfb-run, having touched no sound device and made no
-  /// file.
+  /// file; a store path the store refuses fails it with the store's reason.
   bool start(std::string* error) override;
+  [[nodiscard]] bool storeRefused() const override { return !services_.storeRefusal().empty(); }
   bool runFrame(const StepHook& beforeStep) override;
   /// Sleeps until the next frame of framesPerSecond is due; after falling behind it does not sprint.
   void waitForNextFrame() override;
   [[nodiscard]] bool isInteractive() const override { return true; }
   /// A message box with No (Escape) and Yes (Return); a box that cannot be shown answers no.
-  [[nodiscard]] std::optional<bool> askYesNo(const std::string& title, const std::string& question) override;
   /// The window's device; a null device once the window is gone.
   [[nodiscard]] GraphicsDevice& graphics() override;
   bool screenshot(const std::string& path) override;

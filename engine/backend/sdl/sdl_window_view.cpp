@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/sdl_window_view.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/director.h"
@@ -21,6 +22,20 @@ SdlWindowView*& installedView() {
   return v;
 }
 
+// A phone's 9:16 window, as tall as the desktop comfortably allows: nine tenths of the usable height of the
+// first display (432 x 768 when the display cannot say).
+SDL_Point phoneShapedWindow() {
+  SDL_Rect usable{0, 0, 0, 0};
+  int h = 768;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) h = std::max(320, usable.h * 9 / 10);
+  int w = h * 9 / 16;
+  if (usable.w > 0 && w > usable.w) {
+    w = usable.w;
+    h = w * 16 / 9;
+  }
+  return {w, h};
+}
+
 void applyContextAttributes() {
   const ContextAttributes a = View::contextAttributes();
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
@@ -29,6 +44,12 @@ void applyContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+#ifdef __EMSCRIPTEN__
+  // In a page the context is a canvas the browser composites: an opaque one without a depth buffer (the
+  // 2D renderer uses neither) saves the browser blending and clearing a full-window layer every frame.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
 }
 }  // namespace
 
@@ -55,8 +76,10 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const SdlWindowOptions& o, st
   applyContextAttributes();
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   o.width > 0 ? o.width : 576, o.height > 0 ? o.height : 768, flags);
+  if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  const SDL_Point size = o.width > 0 && o.height > 0 ? SDL_Point{o.width, o.height} : phoneShapedWindow();
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                   flags);
   if (!w) {
     std::string msg = strformat("cannot open a window (%s): no display? run with --headless, or under xvfb-run",
                                 SDL_GetError());
@@ -105,12 +128,37 @@ void SdlWindowView::syncFrameSize() {
 bool SdlWindowView::isMinimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 bool SdlWindowView::isFullscreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return coversDisplay_ ||
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool SdlWindowView::isManaged() const {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_BORDERLESS) return true;  // nothing to tell by: trust SDL
+  int top = 0, left = 0, bottom = 0, right = 0;
+  return SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0;
 }
 
 void SdlWindowView::toggleFullscreen() {
-  if (SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+  if (coversDisplay_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    coversDisplay_ = false;
+  } else if (!isFullscreen() && !isManaged()) {
+    SDL_Rect display{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+      logf("fullscreen: %s", SDL_GetError());
+      return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    coversDisplay_ = true;
+  } else if (SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     logf("fullscreen: %s", SDL_GetError());
+  }
   syncFrameSize();
 }
 

@@ -18,11 +18,14 @@ namespace eng {
 
 struct SdlWindowOptions {
   std::string title = "Marble Sort";
-  int width = 576;   ///< window pixels
-  int height = 768;  ///< window pixels
+  int width = 0;   ///< window pixels; 0 (with height 0): a phone's 9:16, as tall as the desktop allows
+  int height = 0;  ///< window pixels
   bool fullscreen = false;     ///< start in desktop fullscreen
   bool forceSoftware = false;  ///< skip the accelerated renderers
   bool vsync = false;          ///< ask the renderer to wait for the display's refresh
+  /// Draw in the display's own pixels where they are smaller than window pixels (a browser's device pixel
+  /// ratio): the drawable is then larger than the window, and input stays in window pixels.
+  bool highDpi = false;
   /// Finds asset files for textures and fonts; empty: eng::services().assets().
   SdlGraphics::PathResolver resolve;
 };
@@ -42,7 +45,9 @@ class SdlWindowView final : public View {
   [[nodiscard]] SdlStats& stats() { return stats_; }
   /// True while the window is minimised (nothing is worth drawing).
   [[nodiscard]] bool isMinimised() const;
-  /// Switches between a window and desktop fullscreen (F11).
+  /// Switches between a window and desktop fullscreen (F11). Where no window manager looks after the
+  /// window (a bare X server), asking for fullscreen changes nothing on screen while SDL believes the window
+  /// is display-sized; there the window itself is made borderless and as large as its display instead.
   void toggleFullscreen();
   [[nodiscard]] bool isFullscreen() const;
   /// Reads the window's current size into the frame size.
@@ -53,8 +58,13 @@ class SdlWindowView final : public View {
  private:
   SdlWindowView(SDL_Window* w, std::unique_ptr<SdlGraphics> g, bool ownsVideo);
 
+  /// True when something draws a frame around our (bordered) window: a window manager is there.
+  [[nodiscard]] bool isManaged() const;
+
   SDL_Window* window_;
   std::unique_ptr<SdlGraphics> graphics_;
+  bool coversDisplay_ = false;  // fullscreen done by hand: borderless and display-sized
+  SDL_Rect windowed_{0, 0, 0, 0};
   SdlStats stats_;
   bool ownsVideo_;
 };
