@@ -1,7 +1,6 @@
 #include "program/replay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,12 +48,26 @@ std::string hexByte(char c) {
   return b;
 }
 
-// The shortest text that reads back as the same number, so a recorded time or point replays exactly.
-template <class T>
-std::string shortest(T v) {
+// The shortest text that reads back as the same number, so a recorded time or point replays exactly (the
+// fewest significant digits that do; std::to_chars for floating point is not in every library we build on).
+std::string shortest(double v) {
   char b[64];
-  const auto r = std::to_chars(b, b + sizeof b, v);
-  return std::string(b, r.ptr);
+  for (int digits = 1; digits < 17; ++digits) {
+    std::snprintf(b, sizeof b, "%.*g", digits, v);
+    if (std::strtod(b, nullptr) == v) return b;
+  }
+  std::snprintf(b, sizeof b, "%.17g", v);
+  return b;
+}
+
+std::string shortest(float v) {
+  char b[64];
+  for (int digits = 1; digits < 9; ++digits) {
+    std::snprintf(b, sizeof b, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(b, nullptr) == v) return b;
+  }
+  std::snprintf(b, sizeof b, "%.9g", static_cast<double>(v));
+  return b;
 }
 }  // namespace
 
