@@ -42,7 +42,7 @@ Node* Node::create() { return createAutoreleased<Node>(); }
 void Node::addChild(Node* child, int localZ, int tag) {
   if (!child) return;
   if (child->parent_) {
-    logLine("Node::addChild: child already has a parent; removing it from there first");
+    logLine(LogLevel::Error, "Node::addChild: child already has a parent; removing it from there first");
     child->removeFromParent();
   }
   child->retain();

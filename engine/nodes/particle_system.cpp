@@ -33,7 +33,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistName) {
   std::string error;
   std::optional<ParticleConfig> c = loadParticleConfig(plistName, &error);
   if (!c) {
-    logf("ParticleSystem: %s: %s; the effect is left out", plistName.c_str(), error.c_str());
+    logErrorf("ParticleSystem: %s: %s; the effect is left out", plistName.c_str(), error.c_str());
     return createAutoreleased<ParticleSystem>();
   }
   return createWithConfig(std::move(*c));

@@ -307,6 +307,26 @@ TYPED_TEST(PlatformContract, TheLifecycleGoesToTheApplicationAndNoStepRunsInTheB
   EXPECT_EQ(this->app.calls, (std::vector<std::string>{"context", "launched", "background", "foreground"}));
 }
 
+// In the background the steps still come to whoever drives the run (a replay's clock runs on), while the
+// game's frame loop skips them: its time stands still.
+TYPED_TEST(PlatformContract, InTheBackgroundTheHookIsStillCalledForEveryStepTheGameSkips) {
+  this->frame();
+  this->platform->enterBackground();
+  const double t = this->platform->time();
+  int hooked = 0;
+  for (int i = 0; i < 100 && hooked < 3; ++i) {
+    TypeParam::letTimePass();
+    ASSERT_TRUE(this->platform->runFrame([&](double gameTime) {
+      EXPECT_EQ(gameTime, t);
+      ++hooked;
+      return true;
+    }));
+  }
+  EXPECT_GE(hooked, 3);
+  EXPECT_EQ(this->platform->time(), t);
+  this->platform->enterForeground();
+}
+
 TYPED_TEST(PlatformContract, WhatTheGamePlayedAndVibratedIsRecorded) {
   services().audio().setEffectsVolume(0.5f);
   const int id = services().audio().playEffect("tap.mp3", false, 1, 0, 1);
