@@ -201,7 +201,8 @@ class WebStore final : public KeyValueStore {
  public:
   WebStore(std::unique_ptr<BrowserStorage> storage, WebStoreOptions options)
       : storage_(std::move(storage)), o_(std::move(options)) {
-    if (!isWriterName(o_.writer)) o_.writer = "w" + std::to_string(static_cast<std::int64_t>(storage_->nowMs()));
+    // Appended, not `"w" + std::to_string(...)`, which GCC 12 misreads as an overlapping copy (-Wrestrict).
+    if (!isWriterName(o_.writer)) o_.writer = std::string("w").append(std::to_string(static_cast<std::int64_t>(storage_->nowMs())));
   }
   ~WebStore() override {
     if (!pending_.empty() && !save()) logf("store: %zu value(s) were never saved to %s", pending_.keys().size(), o_.name.c_str());
