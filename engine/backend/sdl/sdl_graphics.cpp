@@ -92,7 +92,7 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer, PathResolver resolve)
   setUpDrawing();
   initImageOnce();
   ttfReady_ = TTF_Init() == 0;
-  if (!ttfReady_) logf("text: SDL_ttf did not start (%s); labels stay empty", TTF_GetError());
+  if (!ttfReady_) logErrorf("text: SDL_ttf did not start (%s); labels stay empty", TTF_GetError());
 }
 
 void SdlGraphics::setUpDrawing() {
@@ -170,7 +170,7 @@ RefPtr<Texture> SdlGraphics::makeTexture(SDL_Surface* s, const std::string& sour
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (!t) {
-      logf("texture '%s' not made: %s", source.c_str(), SDL_GetError());
+      logErrorf("texture '%s' not made: %s", source.c_str(), SDL_GetError());
       return emptyTexture(source);
     }
     SDL_SetTextureBlendMode(t, ink.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -188,7 +188,7 @@ RefPtr<Texture> SdlGraphics::loadTexture(const std::string& name) {
   SDL_Surface* img = path.empty() ? nullptr : IMG_Load(path.c_str());
   RefPtr<Texture> tex;
   if (!img) {
-    logf("texture '%s' not loaded: %s", name.c_str(), path.empty() ? "no such asset" : IMG_GetError());
+    logErrorf("texture '%s' not loaded: %s", name.c_str(), path.empty() ? "no such asset" : IMG_GetError());
     tex = emptyTexture(name);
   } else {
     // Blits between equal formats are the cheap ones: convert once here rather than on every frame.
@@ -218,7 +218,7 @@ TTF_Font* SdlGraphics::font(const std::string& name, int size) {
   TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
   if (!f) {
     if (missingFonts_.insert(name).second)
-      logf("font '%s' not loaded: %s", name.c_str(), path.empty() ? "no such asset" : TTF_GetError());
+      logErrorf("font '%s' not loaded: %s", name.c_str(), path.empty() ? "no such asset" : TTF_GetError());
     return nullptr;
   }
   fonts_.emplace(name, OpenFont{f, size});
@@ -305,13 +305,13 @@ bool SdlGraphics::savePng(const std::string& path) {
   if (area.w <= 0 || area.h <= 0 || area.x + area.w > size.x || area.y + area.h > size.y) area = {0, 0, size.x, size.y};
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) {
-    logf("screenshot: no surface of %d x %d: %s", area.w, area.h, SDL_GetError());
+    logErrorf("screenshot: no surface of %d x %d: %s", area.w, area.h, SDL_GetError());
     return false;
   }
   bool ok = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-  if (!ok) logf("screenshot: cannot read pixels: %s", SDL_GetError());
+  if (!ok) logErrorf("screenshot: cannot read pixels: %s", SDL_GetError());
   if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
-    logf("screenshot: cannot write '%s': %s", path.c_str(), IMG_GetError());
+    logErrorf("screenshot: cannot write '%s': %s", path.c_str(), IMG_GetError());
     ok = false;
   }
   SDL_FreeSurface(s);
@@ -342,7 +342,7 @@ bool SdlGraphics::captureScene(const std::string& path) {
     d->drawScene();
     ok = savePng(path);
   } else {
-    logf("screenshot: this renderer has no render targets: %s", SDL_GetError());
+    logErrorf("screenshot: this renderer has no render targets: %s", SDL_GetError());
   }
   d->setGraphics(previous);
   return ok;
