@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "engine/backend/sdl/sdl_graphics.h"
+#include "engine/backend/sdl/sdl_rects.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
 
@@ -60,18 +61,9 @@ bool orthogonal(const eng::Affine& m) {
   return std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * l1 * l2;
 }
 
-SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
-  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
-bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
-
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
+using eng::sdl_rects::contains;
+using eng::sdl_rects::empty;
+using eng::sdl_rects::intersect;
 
 // Whole pixels, each edge rounded on its own, with the mirrorings: as the engine places an image.
 struct Placed {

@@ -27,28 +27,14 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/recording_audio.h"
 #include "engine/services/services.h"
+#include "tests/support/temp_dir.h"
 
 using namespace eng;
 using Phase = EventDispatcher::TouchPhase;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "platform_test_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] const std::string& path() const { return path_; }
-  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testsupport::TempDir;
 
 struct Seen {
   Phase phase;

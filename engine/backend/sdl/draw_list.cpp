@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/backend/sdl/sdl_rects.h"
+
 namespace eng {
 namespace {
 
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
+using sdl_rects::contains;
 
 // The few largest opaque rectangles are all that is worth testing against.
 constexpr std::size_t kCovers = 8;

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/backend/sdl/sdl_rects.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
 
@@ -29,18 +30,8 @@ SDL_BlendMode sdlBlend(BlendMode b, bool opaqueTexture, std::uint8_t alpha) {
 
 int roundi(float v) { return static_cast<int>(std::lround(v)); }
 
-SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
-  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
-bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
-
-bool inside(const SDL_Rect& inner, const SDL_Rect& outer) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
+using sdl_rects::empty;
+using sdl_rects::intersect;
 
 float scaleOf(const Affine& m) { return std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d); }
 
@@ -330,7 +321,7 @@ void SdlRenderer::drawStretched(const SdlTexture& tex, const Affine& m, Size siz
     if (empty(dst)) return;
   }
   SDL_Rect src{0, 0, ink.w, ink.h};
-  if (copies_ && !inside(dst, {0, 0, outW_, outH_})) {
+  if (copies_ && !sdl_rects::contains({0, 0, outW_, outH_}, dst)) {
     // SDL's software stretcher goes through a temporary surface for a rectangle that leaves the target:
     // it gets only the part on the target, and the matching part of the image.
     const SDL_Rect vis = intersect(dst, {0, 0, outW_, outH_});
