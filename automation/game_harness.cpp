@@ -123,9 +123,7 @@ std::vector<std::string> GameHarness::effects() const {
 }
 
 int GameHarness::effectCount(const std::string& name) const {
-  int n = 0;
-  for (const auto& e : platform_->audio().effects()) n += e.path == name;
-  return n;
+  return static_cast<int>(platform_->audio().effectCount(name));
 }
 
 void GameHarness::clearEffects() { platform_->audio().clearEffects(); }

@@ -95,7 +95,7 @@ class GameHarness {
   [[nodiscard]] bool inputEnabled() const;
 
   // ---- What the game did -----------------------------------------------------------------------------
-  /// Names of the effects played so far, in order.
+  /// Names of the recent effects played, in order (the recorder keeps a window of them).
   [[nodiscard]] std::vector<std::string> effects() const;
   /// How many times the effect was played.
   [[nodiscard]] int effectCount(const std::string& name) const;

@@ -1,7 +1,16 @@
 #include "program/options.h"
 
 #include <charconv>
-#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+
+#include "program/session_clock.h"
+#include "puzzle/level_bands.h"
+
+namespace option_limits {
+// The last band's last level is the last on the level select screen; its Next starts one more.
+int lastLevel() { return bands::all().back().last + 1; }
+}  // namespace option_limits
 
 namespace {
 template <class T>
@@ -16,11 +25,14 @@ bool parseSeconds(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && out >= 0;
+  return end && *end == '\0' && std::isfinite(out) && out >= 0 && out <= session_clock::kMaxSeconds;
 }
 }  // namespace
 
 std::string usageText() {
+  using namespace option_limits;
+  const std::string sides = std::to_string(kMinSide) + " to " + std::to_string(kMaxSide);
+  const std::string levels = std::to_string(kFirstLevel) + " to " + std::to_string(lastLevel());
   return "usage: marblesort [options]\n"
          "  --headless            no window: off-screen drawing, recorded audio\n"
          "  --store PATH          the save file (default: the user's data directory)\n"
@@ -29,15 +41,18 @@ std::string usageText() {
          "  --ads off|sim|instant simulated ad network: never loads / loads after a short delay / at once\n"
          "  --replay FILE         feed timed input from FILE; the run ends after its end line\n"
          "  --record FILE         write this run's input to FILE in the replay format\n"
-         "  --until T             stop at game time T seconds (headless)\n"
+         "  --until T             stop T seconds after launch\n"
          "  --dump FILE           at the end, write the game state as JSON (- for stdout)\n"
-         "  --size WxH            window size in pixels (default: 9:16, as tall as the desktop allows;\n"
-         "                        headless 576x1024)\n"
-         "  --level N             start on the play screen of level N (the store is not changed)\n"
+         "  --size WxH            window size in pixels, each side " + sides + " (default: 9:16, as tall as the\n"
+         "                        desktop allows; headless 576x1024)\n"
+         "  --level N             start on the play screen of level N, " + levels + " (the option saves nothing)\n"
+         "  --quiet               log only errors\n"
+         "  --verbose             log everything, including debug lines\n"
          "  --help                this text\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
+  using namespace option_limits;
   ProgramOptions o;
   auto fail = [](std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -52,6 +67,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--quiet") {
+      o.logLevel = eng::LogLevel::Error;
+    } else if (a == "--verbose") {
+      o.logLevel = eng::LogLevel::Debug;
     } else if (a == "--store") {
       if (!value(o.storePath) || o.storePath.empty()) return fail("--store needs a path");
     } else if (a == "--assets") {
@@ -69,22 +88,24 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (!value(o.recordFile) || o.recordFile.empty()) return fail("--record needs a file");
     } else if (a == "--until") {
       double t = 0;
-      if (!value(v) || !parseSeconds(v, t)) return fail("--until needs a time in seconds");
+      if (!value(v) || !parseSeconds(v, t)) return fail("--until needs a time in seconds, from 0 to 1e9");
       o.until = t;
     } else if (a == "--dump") {
       if (!value(o.dumpFile) || o.dumpFile.empty()) return fail("--dump needs a file (or -)");
     } else if (a == "--size") {
       const auto x = (value(v) ? v.find('x') : std::string::npos);
       int w = 0, h = 0;
-      if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) || w < 16 ||
-          h < 16 || w > 16384 || h > 16384)
-        return fail("--size takes WxH, e.g. 576x768");
+      if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
+          w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide)
+        return fail("--size takes WxH with each side from " + std::to_string(kMinSide) + " to " +
+                    std::to_string(kMaxSide) + ", e.g. 576x768");
       o.width = w;
       o.height = h;
       o.sizeGiven = true;
     } else if (a == "--level") {
       int n = 0;
-      if (!value(v) || !parseNumber(v, n)) return fail("--level needs a level number");
+      if (!value(v) || !parseNumber(v, n) || n < kFirstLevel || n > lastLevel())
+        return fail("--level takes a level number from 1 to " + std::to_string(lastLevel()));
       o.level = n;
     } else {
       return fail("unknown option: " + a);

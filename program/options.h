@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
+
 struct ProgramOptions {
   bool headless = false;
   std::string storePath;
@@ -19,8 +21,20 @@ struct ProgramOptions {
   int height = 768;
   bool sizeGiven = false;
   std::optional<int> level;
+  eng::LogLevel logLevel = eng::LogLevel::Info;  // --quiet: errors only; --verbose: debug lines too
   bool help = false;
 };
+
+/// The limits the options hold their values to.
+namespace option_limits {
+/// A window side: the off-screen frame of W x H takes 4·W·H bytes and a screenshot a few times that, so
+/// 4096 (a 64 MB frame) is the most a run is given; the smallest keeps every control tappable.
+inline constexpr int kMinSide = 16;
+inline constexpr int kMaxSide = 4096;
+/// --level: the levels on the level select screen and the one their last Next leads to.
+inline constexpr int kFirstLevel = 1;
+[[nodiscard]] int lastLevel();
+}  // namespace option_limits
 
 struct ParsedOptions {
   std::optional<ProgramOptions> options;  // empty on error

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "program/session_clock.h"
+
 namespace {
 bool toNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -29,6 +31,44 @@ std::string restAfter(const std::string& line, const std::string& verb) {
   r.erase(r.find_last_not_of(" \t\r") + 1);
   return r;
 }
+
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+// The first control character of a line other than the tabs between words and a CR line end.
+std::string::size_type controlCharacterIn(const std::string& raw) {
+  const std::string::size_type end = !raw.empty() && raw.back() == '\r' ? raw.size() - 1 : raw.size();
+  for (std::string::size_type i = 0; i < end; ++i)
+    if (isControl(raw[i]) && raw[i] != '\t') return i;
+  return std::string::npos;
+}
+
+std::string hexByte(char c) {
+  char b[8];
+  std::snprintf(b, sizeof b, "0x%02x", static_cast<unsigned char>(c));
+  return b;
+}
+
+// The shortest text that reads back as the same number, so a recorded time or point replays exactly (the
+// fewest significant digits that do; std::to_chars for floating point is not in every library we build on).
+std::string shortest(double v) {
+  char b[64];
+  for (int digits = 1; digits < 17; ++digits) {
+    std::snprintf(b, sizeof b, "%.*g", digits, v);
+    if (std::strtod(b, nullptr) == v) return b;
+  }
+  std::snprintf(b, sizeof b, "%.17g", v);
+  return b;
+}
+
+std::string shortest(float v) {
+  char b[64];
+  for (int digits = 1; digits < 9; ++digits) {
+    std::snprintf(b, sizeof b, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(b, nullptr) == v) return b;
+  }
+  std::snprintf(b, sizeof b, "%.9g", static_cast<double>(v));
+  return b;
+}
 }  // namespace
 
 ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
@@ -43,6 +83,8 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
   };
   while (std::getline(in, raw)) {
     ++lineNo;
+    if (const auto c = controlCharacterIn(raw); c != std::string::npos)
+      return fail("control character " + hexByte(raw[c]) + " in the line");
     std::string line = raw.substr(0, raw.find('#'));
     auto w = words(line);
     if (w.empty()) continue;
@@ -50,11 +92,14 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
     ReplayEvent e;
     e.line = lineNo;
     if (!toNumber(w[1], e.time) || e.time < 0) return fail("bad time '" + w[1] + "'");
+    if (e.time > session_clock::kMaxSeconds) return fail("time '" + w[1] + "' is past 1e9 seconds");
     const std::string& verb = w[2];
     const std::size_t n = w.size() - 3;
+    std::string outOfRange;  // the first coordinate beyond the bound, if any
     auto num = [&](std::size_t i, float& f) {
       double d = 0;
       if (!toNumber(w[3 + i], d)) return false;
+      if (std::fabs(d) > kMaxReplayCoordinate && outOfRange.empty()) outOfRange = w[3 + i];
       f = static_cast<float>(d);
       return true;
     };
@@ -76,6 +121,7 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
       double d = 0;
       if (n != 5 || !num(0, e.x) || !num(1, e.y) || !num(2, e.x2) || !num(3, e.y2) || !toNumber(w[7], d) || d < 0)
         return fail("drag takes X1 Y1 X2 Y2 SECONDS");
+      if (d > session_clock::kMaxSeconds) return fail("drag seconds '" + w[7] + "' are past 1e9");
       e.kind = ReplayEvent::Kind::Drag;
       e.seconds = d;
     } else if (verb == "key") {
@@ -90,6 +136,7 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
     } else if (verb == "dump" || verb == "shot") {
       e.text = restAfter(line, verb);
       if (e.text.empty()) return fail(verb + " needs a file");
+      if (std::any_of(e.text.begin(), e.text.end(), isControl)) return fail(verb + " file name holds a tab");
       e.kind = verb == "dump" ? ReplayEvent::Kind::Dump : ReplayEvent::Kind::Shot;
     } else if (verb == "end") {
       if (n != 0) return fail("end takes nothing");
@@ -97,6 +144,8 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
     } else {
       return fail("unknown event '" + verb + "'");
     }
+    if (!outOfRange.empty())
+      return fail("coordinate '" + outOfRange + "' lies beyond " + std::to_string(kMaxReplayCoordinate) + " pixels");
     out.events.push_back(e);
   }
   std::stable_sort(out.events.begin(), out.events.end(),
@@ -105,32 +154,23 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
 }
 
 std::string formatReplayEvent(const ReplayEvent& e) {
-  char t[64];
-  std::snprintf(t, sizeof t, "at %.9g ", e.time);
-  auto xy = [](float x, float y) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%g %g", static_cast<double>(x), static_cast<double>(y));
-    return std::string(b);
-  };
+  const std::string t = "at " + shortest(e.time) + " ";
+  auto xy = [](float x, float y) { return shortest(x) + " " + shortest(y); };
   switch (e.kind) {
-    case ReplayEvent::Kind::Tap: return t + ("tap " + xy(e.x, e.y));
-    case ReplayEvent::Kind::TapControl: return t + ("tap @" + e.text);
-    case ReplayEvent::Kind::Press: return t + ("press " + xy(e.x, e.y));
-    case ReplayEvent::Kind::Move: return t + ("move " + xy(e.x, e.y));
-    case ReplayEvent::Kind::Release: return t + ("release " + xy(e.x, e.y));
-    case ReplayEvent::Kind::Drag: {
-      char d[32];
-      std::snprintf(d, sizeof d, " %g", e.seconds);
-      return t + ("drag " + xy(e.x, e.y) + " " + xy(e.x2, e.y2) + d);
-    }
-    case ReplayEvent::Kind::KeyBack: return t + std::string("key back");
-    case ReplayEvent::Kind::AdReward: return t + std::string("ad reward");
-    case ReplayEvent::Kind::AdClose: return t + std::string("ad close");
-    case ReplayEvent::Kind::Background: return t + std::string("background");
-    case ReplayEvent::Kind::Foreground: return t + std::string("foreground");
-    case ReplayEvent::Kind::Dump: return t + ("dump " + e.text);
-    case ReplayEvent::Kind::Shot: return t + ("shot " + e.text);
-    case ReplayEvent::Kind::End: return t + std::string("end");
+    case ReplayEvent::Kind::Tap: return t + "tap " + xy(e.x, e.y);
+    case ReplayEvent::Kind::TapControl: return t + "tap @" + e.text;
+    case ReplayEvent::Kind::Press: return t + "press " + xy(e.x, e.y);
+    case ReplayEvent::Kind::Move: return t + "move " + xy(e.x, e.y);
+    case ReplayEvent::Kind::Release: return t + "release " + xy(e.x, e.y);
+    case ReplayEvent::Kind::Drag: return t + "drag " + xy(e.x, e.y) + " " + xy(e.x2, e.y2) + " " + shortest(e.seconds);
+    case ReplayEvent::Kind::KeyBack: return t + "key back";
+    case ReplayEvent::Kind::AdReward: return t + "ad reward";
+    case ReplayEvent::Kind::AdClose: return t + "ad close";
+    case ReplayEvent::Kind::Background: return t + "background";
+    case ReplayEvent::Kind::Foreground: return t + "foreground";
+    case ReplayEvent::Kind::Dump: return t + "dump " + e.text;
+    case ReplayEvent::Kind::Shot: return t + "shot " + e.text;
+    case ReplayEvent::Kind::End: return t + "end";
   }
   return {};
 }

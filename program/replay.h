@@ -1,6 +1,7 @@
 #pragma once
-// The replay format: one timed event per line, `#` starts a comment, times in seconds of game time since
-// launch. Events at the same time keep their file order.
+// The replay format: one timed event per line, `#` starts a comment, times in seconds of the session's
+// clock since launch (session_clock.h: game time, except that it runs on while the game is in the
+// background). Events at the same time keep their file order.
 //   at 1.5 tap 384 600          press and release at window pixel (x, y), origin top left
 //   at 1.5 tap @play            the same at the centre of the named control
 //   at 2.0 drag 384 800 384 300 0.3
@@ -13,6 +14,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+/// Positions lie within this many pixels of the window's corner either way: a tap beside the window is
+/// fine, one at 1e38 would become an infinity on its way into design units.
+inline constexpr int kMaxReplayCoordinate = 100000;
 
 struct ReplayEvent {
   enum class Kind { Tap, TapControl, Drag, Press, Move, Release, KeyBack, AdReward, AdClose, Background, Foreground, Dump, Shot, End };
@@ -30,5 +35,6 @@ struct ParsedReplay {
 };
 
 [[nodiscard]] ParsedReplay parseReplay(const std::string& text, const std::string& fileName);
-/// One line of the format for an event (what --record writes).
+/// One line of the format for an event (what --record writes): times and positions in the shortest digits
+/// that read back as the same numbers, so a recording replays on the very ticks it was made on.
 [[nodiscard]] std::string formatReplayEvent(const ReplayEvent& e);

@@ -3,68 +3,43 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr double kFrame = 1.0 / 60.0;
-// Recorded times are printed with limited digits; a hair of slack keeps them on their frame.
-constexpr double kSlack = 1e-6;
-
-// A drag becomes a press, a move on every frame it lasts, and a release, each at its own time.
-std::vector<ReplayEvent> expandDrags(const std::vector<ReplayEvent>& in) {
-  struct Keyed {
-    ReplayEvent e;
-    std::size_t order;
-  };
-  std::vector<Keyed> out;
-  std::size_t order = 0;
-  for (const ReplayEvent& e : in) {
-    if (e.kind != ReplayEvent::Kind::Drag) {
-      out.push_back({e, order++});
-      continue;
-    }
-    const long frames = std::max(1L, std::lround(e.seconds / kFrame));
-    ReplayEvent p = e;
-    p.kind = ReplayEvent::Kind::Press;
-    out.push_back({p, order++});
-    for (long i = 1; i <= frames; ++i) {
-      ReplayEvent m = e;
-      m.kind = i == frames ? ReplayEvent::Kind::Release : ReplayEvent::Kind::Move;
-      const float t = static_cast<float>(i) / static_cast<float>(frames);
-      m.time = e.time + static_cast<double>(i) * kFrame;
-      m.x = e.x + (e.x2 - e.x) * t;
-      m.y = e.y + (e.y2 - e.y) * t;
-      if (i == frames) {
-        ReplayEvent last = m;
-        last.kind = ReplayEvent::Kind::Move;
-        out.push_back({last, order++});
-      }
-      out.push_back({m, order++});
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.e.time != b.e.time) return a.e.time < b.e.time;
-    return a.order < b.order;
-  });
-  std::vector<ReplayEvent> events;
-  events.reserve(out.size());
-  for (auto& k : out) events.push_back(k.e);
-  return events;
-}
-}  // namespace
+#include "engine/core/log.h"
 
 ReplayPlayer::ReplayPlayer(std::vector<ReplayEvent> events, std::string fileName, Driver driver)
-    : events_(expandDrags(events)), file_(std::move(fileName)), driver_(std::move(driver)) {}
+    : events_(std::move(events)), file_(std::move(fileName)), driver_(std::move(driver)) {
+  due_.reserve(events_.size());
+  for (const ReplayEvent& e : events_) due_.push_back(session_clock::tickAtOrAfter(e.time));
+}
 
-std::optional<std::string> ReplayPlayer::beforeFrame(double now) {
-  while (!ended_ && next_ < events_.size() && events_[next_].time <= now + kSlack) {
-    const ReplayEvent e = events_[next_++];
-    if (auto err = deliver(e)) return err;
+std::optional<std::string> ReplayPlayer::beforeFrame(session_clock::Tick tick) {
+  // Drags begun on earlier ticks come first: they stand before every event still waiting in the file.
+  stepDrags(tick);
+  while (!ended_ && next_ < events_.size() && due_[next_] <= tick) {
+    const ReplayEvent& e = events_[next_++];
+    if (auto err = deliver(e, tick)) return err;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> ReplayPlayer::deliver(const ReplayEvent& e) {
+void ReplayPlayer::stepDrags(session_clock::Tick tick) {
+  using Phase = eng::EventDispatcher::TouchPhase;
+  for (const Drag& d : drags_) {
+    const session_clock::Tick i = tick - d.start;
+    if (i < 1) continue;
+    const ReplayEvent& e = d.event;
+    const float t = static_cast<float>(static_cast<double>(i) / static_cast<double>(d.ticks));
+    const eng::Vec2 at{e.x + (e.x2 - e.x) * t, e.y + (e.y2 - e.y) * t};
+    driver_.touch(Phase::Moved, at);
+    if (i == d.ticks) driver_.touch(Phase::Ended, at);
+  }
+  std::erase_if(drags_, [tick](const Drag& d) { return tick - d.start >= d.ticks; });
+}
+
+std::optional<std::string> ReplayPlayer::deliver(const ReplayEvent& e, session_clock::Tick tick) {
   using Phase = eng::EventDispatcher::TouchPhase;
   auto at = [&](const std::string& why) { return file_ + ":" + std::to_string(e.line) + ": " + why; };
+  if (eng::logs(eng::LogLevel::Debug))
+    eng::logDebugf("replay: %s:%d: %s", file_.c_str(), e.line, formatReplayEvent(e).c_str());
   switch (e.kind) {
     case ReplayEvent::Kind::Tap:
       driver_.touch(Phase::Began, {e.x, e.y});
@@ -81,7 +56,12 @@ std::optional<std::string> ReplayPlayer::deliver(const ReplayEvent& e) {
     case ReplayEvent::Kind::Press: driver_.touch(Phase::Began, {e.x, e.y}); break;
     case ReplayEvent::Kind::Move: driver_.touch(Phase::Moved, {e.x, e.y}); break;
     case ReplayEvent::Kind::Release: driver_.touch(Phase::Ended, {e.x, e.y}); break;
-    case ReplayEvent::Kind::Drag: break;  // expanded at construction
+    case ReplayEvent::Kind::Drag: {
+      driver_.touch(Phase::Began, {e.x, e.y});
+      const auto ticks = static_cast<session_clock::Tick>(std::llround(e.seconds * session_clock::kTicksPerSecond));
+      drags_.push_back({e, tick, std::max<session_clock::Tick>(1, ticks)});
+      break;
+    }
     case ReplayEvent::Kind::KeyBack: driver_.keyBack(); break;
     case ReplayEvent::Kind::AdReward:
       if (!driver_.adReward()) return at("ad reward: no rewarded video on screen");

@@ -1,14 +1,20 @@
 #include "program/replay_recorder.h"
 
-#include <fstream>
+bool ReplayRecorder::open(const std::string& path) {
+  out_.open(path);
+  if (!out_) return false;
+  out_ << "# recorded by marblesort --record\n";
+  return static_cast<bool>(out_);
+}
 
 void ReplayRecorder::add(ReplayEvent::Kind k, double time, eng::Vec2 p) {
+  if (!out_.is_open()) return;
   ReplayEvent e;
   e.kind = k;
   e.time = time;
   e.x = p.x;
   e.y = p.y;
-  events_.push_back(e);
+  out_ << formatReplayEvent(e) << "\n";
 }
 
 void ReplayRecorder::touch(double time, eng::EventDispatcher::TouchPhase phase, eng::Vec2 p) {
@@ -24,13 +30,11 @@ void ReplayRecorder::adClose(double time) { add(ReplayEvent::Kind::AdClose, time
 void ReplayRecorder::background(double time) { add(ReplayEvent::Kind::Background, time); }
 void ReplayRecorder::foreground(double time) { add(ReplayEvent::Kind::Foreground, time); }
 
-bool ReplayRecorder::write(const std::string& path, double endTime) const {
-  std::ofstream out(path);
-  if (!out) return false;
-  out << "# recorded by marblesort --record\n";
-  for (const ReplayEvent& e : events_) out << formatReplayEvent(e) << "\n";
+bool ReplayRecorder::finish(double endTime) {
+  if (!out_.is_open()) return false;
   ReplayEvent end;
   end.time = endTime;
-  out << formatReplayEvent(end) << "\n";
-  return static_cast<bool>(out);
+  out_ << formatReplayEvent(end) << "\n";
+  out_.close();
+  return !out_.fail();
 }

@@ -6,6 +6,7 @@
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
 #include "engine/core/log.h"
+#include "engine/services/asset_locator.h"
 #include "engine/services/device.h"
 #include "engine/services/host_bridge.h"
 #include "engine/services/key_value_store.h"
@@ -20,6 +21,7 @@
 #include "program/dump/board_dump.h"
 #include "program/dump/shell_dump.h"
 #include "program/state_dump.h"
+#include "puzzle/level_bands.h"
 #include "screens/play/play_area.h"
 #include "shell/globals.h"
 
@@ -40,8 +42,11 @@ Session::Session(const ProgramOptions& options, const std::optional<ParsedReplay
     return quitPrompt_.handleTouch(phase, design) || ads_->handleTouch(phase, design);
   };
   platform_.overlayKey = [this](int keyCode) { return quitPrompt_.handleKey(keyCode) || ads_->handleKey(keyCode); };
-  platform_.observer = [this](const eng::InputEvent& e) { record(e); };
+  // Only --record watches the input; an unwritable file is reported when the run ends.
+  if (!options_.recordFile.empty() && recorder_.open(options_.recordFile))
+    platform_.observer = [this](const eng::InputEvent& e) { record(e); };
   if (replay) player_.emplace(replay->events, options_.replayFile, replayDriver());
+  if (options_.until) untilTick_ = session_clock::tickAtOrAfter(*options_.until);
 }
 
 Session::~Session() {
@@ -71,7 +76,9 @@ void Session::installHost() {
 }
 
 void Session::record(const eng::InputEvent& e) {
-  const double t = platform_.time();
+  // Input that enters now is taken in by the step of the current tick (a replay's, in its hook) or of
+  // the next one (a window's, between frames): either way the tick the clock reads now.
+  const double t = sessionSeconds();
   switch (e.kind) {
     case eng::InputEvent::Kind::Touch: recorder_.touch(t, e.phase, e.windowPx); break;
     case eng::InputEvent::Kind::Key:
@@ -91,11 +98,11 @@ ReplayPlayer::Driver Session::replayDriver() {
   d.background = [this] { platform_.enterBackground(); };
   d.foreground = [this] { platform_.enterForeground(); };
   d.adReward = [this] {
-    recorder_.adReward(platform_.time());
+    recorder_.adReward(sessionSeconds());
     return ads_->grantReward();
   };
   d.adClose = [this] {
-    recorder_.adClose(platform_.time());
+    recorder_.adClose(sessionSeconds());
     return ads_->closeFullScreen();
   };
   d.dump = [this](const std::string& path) { return writeDump(path); };
@@ -108,11 +115,16 @@ ReplayPlayer::Driver Session::replayDriver() {
 
 void Session::launch() {
   if (app_) return;
+  eng::logDebugf("assets: %s", platform_.assets().root().value_or("(none)").c_str());
+  eng::logDebugf("store: %s", platform_.store().path().c_str());
   app_ = &createGameApplication();
   platform_.launch(*app_);
   if (!options_.level) return;
-  // As if the level had been chosen on the level select screen; the store is left alone.
+  // As if the level had been chosen on the level select screen: the option writes nothing to the store.
   SelectedLevel = *options_.level;
+  // A level in no band (336) is played on the board of the level before it, which a player always
+  // comes from; started directly there was none, so it is set up as that level's would have been.
+  if (bands::tubeCountForLevel(SelectedLevel) == 0) SelectedPlayArea = bands::tubeCountForLevel(SelectedLevel - 1);
   eng::Director::getInstance()->replaceScene(PlayArea::createScene());
 }
 
@@ -120,7 +132,7 @@ bool Session::step() {
   launch();
   if (quit_) over_ = true;
   if (over_) return false;
-  if (!platform_.runFrame([this](double t) { return beforeStep(t); })) over_ = true;
+  if (!platform_.runFrame([this](double) { return beforeStep(); })) over_ = true;
   return !over_;
 }
 
@@ -129,9 +141,9 @@ bool Session::stop() {
   return false;
 }
 
-bool Session::beforeStep(double now) {
+bool Session::beforeStep() {
   if (player_) {
-    if (auto err = player_->beforeFrame(now)) {
+    if (auto err = player_->beforeFrame(ticks_)) {
       std::fprintf(stderr, "%s\n", err->c_str());
       status_ = 2;
       return stop();
@@ -140,8 +152,9 @@ bool Session::beforeStep(double now) {
     // Without `end`, a run nobody can play on stops after the replay's last line.
     if (!options_.until && player_->finished() && !platform_.isInteractive()) return stop();
   }
-  if (options_.until && now + 1e-9 >= *options_.until) return stop();
+  if (untilTick_ && ticks_ >= *untilTick_) return stop();
   if (quit_) return stop();
+  ++ticks_;
   return true;
 }
 
@@ -151,7 +164,7 @@ int Session::finish() {
     std::fprintf(stderr, "marblesort: cannot write %s\n", path.c_str());
     if (status == 0) status = 1;
   };
-  if (!options_.recordFile.empty() && !recorder_.write(options_.recordFile, platform_.time()))
+  if (!options_.recordFile.empty() && !recorder_.finish(sessionSeconds()))
     cannotWrite(options_.recordFile);
   if (!options_.dumpFile.empty() && !writeDump(options_.dumpFile)) cannotWrite(options_.dumpFile);
   // Progress that never reached the disk is a failure of the run, however it ended.
@@ -174,5 +187,6 @@ bool Session::writeDump(const std::string& path) const {
     for (const auto& c : ads.calls()) calls.push_back({c.operation, c.placement});
     return calls;
   };
+  src.adCount = ads.callCount();
   return writeStateDump(buildStateDump(src), path);
 }

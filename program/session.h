@@ -11,7 +11,8 @@
 //     return session.finish();
 // Before each logic step the replay delivers what is due; the run ends at the replay's `end` (or after
 // its last line where nobody can play on), at `--until`, when the game quits, at a replay error, or when
-// the platform closes.
+// the platform closes. The replay, --until and --record count the session's clock (session_clock.h),
+// which keeps running while the game is in the background.
 //
 // Ownership: owns the ad network, the push stand-in, the replay player and recorder; the platform is the caller's, started
 // before and outliving the session. The destructor tears the game down (scenes, the ad service, the
@@ -27,6 +28,7 @@
 #include "program/replay.h"
 #include "program/replay_player.h"
 #include "program/replay_recorder.h"
+#include "program/session_clock.h"
 
 class GameApplication;
 class SimAdNetwork;
@@ -53,10 +55,14 @@ class Session {
   [[nodiscard]] eng::Platform& platform() { return platform_; }
   [[nodiscard]] SimAdNetwork& ads() { return *ads_; }
   [[nodiscard]] bool launched() const { return app_ != nullptr; }
+  /// Ticks of the session's clock so far: the next step to run is this one.
+  [[nodiscard]] session_clock::Tick ticks() const { return ticks_; }
 
  private:
-  /// The hook before each logic step: the replay's due input, then whether the run goes on.
-  bool beforeStep(double time);
+  /// The hook before each logic step: the replay's due input, then whether the run goes on (and the
+  /// session's clock with it).
+  bool beforeStep();
+  [[nodiscard]] double sessionSeconds() const { return session_clock::secondsOfTick(ticks_); }
   bool stop();
   void installHost();
   void record(const eng::InputEvent& e);
@@ -70,6 +76,8 @@ class Session {
   ReplayRecorder recorder_;
   std::optional<ReplayPlayer> player_;
   GameApplication* app_ = nullptr;
+  session_clock::Tick ticks_ = 0;
+  std::optional<session_clock::Tick> untilTick_;
   bool quit_ = false;
   bool over_ = false;
   int status_ = 0;

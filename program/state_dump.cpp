@@ -60,15 +60,19 @@ json buildStateDump(const DumpSources& src) {
     audio = {{"music", src.audio->musicPath()},
              {"musicVolume", src.audio->backgroundMusicVolume()},
              {"effectsVolume", src.audio->effectsVolume()},
-             {"effects", effects}};
+             {"effects", effects},
+             {"effectsCount", src.audio->effectCount()}};
   }
   dump["audio"] = audio;
   dump["vibrations"] = src.vibrations;
+  // Records of calls keep the recent ones (RecentRecord's window) beside a count of them all.
   dump["ads"] = src.ads ? src.ads() : json::array();
+  dump["adsCount"] = src.adCount;
   json host = json::array();
   if (src.host)
     for (const auto& c : src.host->calls()) host.push_back({c.method, c.signature});
   dump["host"] = host;
+  dump["hostCount"] = src.host ? src.host->callCount() : 0;
   if (!dump.contains("board")) dump["board"] = nullptr;
   dump["nodes"] = nodesSection();
   return dump;

@@ -2,6 +2,7 @@
 // The state dump: the game as it stands, as JSON, for replays, tests and people. The engine's sections come
 // from here; the game adds its own (globals, store, board) through app/dump_sections.h.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -15,7 +16,8 @@ struct DumpSources {
   const eng::RecordingAudio* audio = nullptr;
   std::size_t vibrations = 0;
   const eng::HostBridge* host = nullptr;
-  std::function<nlohmann::json()> ads;  // every call made to the ad service
+  std::function<nlohmann::json()> ads;  // the recent calls made to the ad service
+  std::uint64_t adCount = 0;            // and how many there were
 };
 
 [[nodiscard]] nlohmann::json buildStateDump(const DumpSources& sources);

@@ -1,5 +1,7 @@
-// Frame cost of the two busiest screens on the software renderer (768 × 1024 offscreen), each measured
-// next to the same pixels drawn with the best direct SDL calls, so the engine's overhead shows as a ratio:
+// A micro-benchmark of two synthetic scenes shaped like the busiest screens, on the software renderer
+// (768 × 1024 offscreen, where every image is drawn at its own size), each measured next to direct SDL
+// calls drawing the same pixels, so the engine's overhead shows as a ratio (the real screens, with their
+// real images and sizes, are bench/screens):
 //   play:   a full opaque background, 15 tubes of 70 × 300 and 52 balls of 58 × 58 (Sprites);
 //   levels: 335 buttons with number labels in a clipped scroll view (Button, Label, ScrollView).
 // A frame is the director's update and draw (mainLoop); the direct frame is clear, copies, flush.

@@ -23,7 +23,7 @@ void Application::openURL(const std::string& url) {
   if (opener())
     opener()(url);
   else
-    logf("openURL: no platform handler for %s", url.c_str());
+    logErrorf("openURL: no platform handler for %s", url.c_str());
 }
 
 void Application::setUrlOpener(UrlOpener f) { opener() = std::move(f); }

@@ -79,7 +79,10 @@ class Director {
   [[nodiscard]] std::size_t nodeCount() const;
 
  private:
+  struct DrawWalk;  // what drawing a frame works out, kept between frames (memory and long lists' bounds)
+
   Director();
+  ~Director();
   void applyPendingScene();
 
   std::unique_ptr<View> view_;
@@ -96,6 +99,7 @@ class Director {
   std::uint64_t frames_ = 0;
   double time_ = 0;
   std::map<int, OverlayDrawer> overlays_;
+  std::unique_ptr<DrawWalk> drawWalk_;
 };
 
 }  // namespace eng

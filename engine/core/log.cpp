@@ -2,13 +2,17 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 namespace eng {
 namespace {
 LogSink& sink() {
   static LogSink s;
   return s;
+}
+
+LogLevel& threshold() {
+  static LogLevel level = LogLevel::Info;
+  return level;
 }
 
 std::string vformat(const char* fmt, va_list args) {
@@ -21,9 +25,27 @@ std::string vformat(const char* fmt, va_list args) {
   std::vsnprintf(out.data(), out.size() + 1, fmt, args);
   return out;
 }
+
+void vlog(LogLevel level, const char* fmt, va_list args) {
+  if (!logs(level)) return;
+  logLine(level, vformat(fmt, args));
+}
 }  // namespace
 
-void logLine(std::string_view line) {
+bool logs(LogLevel level) { return static_cast<int>(level) <= static_cast<int>(threshold()); }
+
+LogLevel setLogLevel(LogLevel level) {
+  const LogLevel old = threshold();
+  threshold() = level;
+  return old;
+}
+
+LogLevel logLevel() { return threshold(); }
+
+void logLine(std::string_view line) { logLine(LogLevel::Info, line); }
+
+void logLine(LogLevel level, std::string_view line) {
+  if (!logs(level)) return;
   if (sink()) {
     sink()(line);
     return;
@@ -34,9 +56,22 @@ void logLine(std::string_view line) {
 void logf(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  const std::string s = vformat(fmt, args);
+  vlog(LogLevel::Info, fmt, args);
   va_end(args);
-  logLine(s);
+}
+
+void logErrorf(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  vlog(LogLevel::Error, fmt, args);
+  va_end(args);
+}
+
+void logDebugf(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  vlog(LogLevel::Debug, fmt, args);
+  va_end(args);
 }
 
 LogSink setLogSink(LogSink s) {

@@ -10,8 +10,18 @@
 #include "engine/core/wheel.h"
 
 namespace eng {
+namespace {
+std::uint64_t g_changes = 0;
+}
 
 Node::Node() = default;
+
+void Node::stampFrom(Node* n) {
+  const std::uint64_t stamp = ++g_changes;
+  for (; n; n = n->parent_) n->descendantsChanged_ = stamp;
+}
+
+void Node::drawBoundsChanged() { stampFrom(parent_); }
 
 Node::~Node() {
   // Children were retained by us; a child outliving us (someone else holds it) must not point back.
@@ -32,7 +42,7 @@ Node* Node::create() { return createAutoreleased<Node>(); }
 void Node::addChild(Node* child, int localZ, int tag) {
   if (!child) return;
   if (child->parent_) {
-    logLine("Node::addChild: child already has a parent; removing it from there first");
+    logLine(LogLevel::Error, "Node::addChild: child already has a parent; removing it from there first");
     child->removeFromParent();
   }
   child->retain();
@@ -42,6 +52,7 @@ void Node::addChild(Node* child, int localZ, int tag) {
   child->arrival_ = nextArrival_++;
   children_.push_back(child);
   childrenDirty_ = true;
+  stampFrom(this);
   if (running_ && !child->running_) child->onEnter();
 }
 
@@ -51,6 +62,7 @@ void Node::removeChildKeepRunning(Node* child) {
   children_.erase(it);
   child->parent_ = nullptr;
   child->autorelease();
+  stampFrom(this);
 }
 
 void Node::detachChild(Node* child) {
@@ -59,6 +71,7 @@ void Node::detachChild(Node* child) {
   if (child->running_) child->onExit();
   children_.erase(it);
   child->parent_ = nullptr;
+  stampFrom(this);
   // Released after the frame: the child may be the one whose callback is running now.
   child->autorelease();
 }
@@ -99,6 +112,7 @@ void Node::sortChildren() {
 void Node::setLocalZOrder(int z) {
   localZ_ = z;
   if (parent_) parent_->childrenDirty_ = true;
+  drawBoundsChanged();  // the draw order changed
 }
 
 void Node::visitInDrawOrder(const std::function<void(Node*)>& f) {
@@ -115,13 +129,39 @@ void Node::visitInDrawOrder(const std::function<void(Node*)>& f) {
 
 // ---- Transform -------------------------------------------------------------------------------------
 
-void Node::setPosition(Vec2 p) { position_ = p; }
-void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
-void Node::setContentSize(Size s) { contentSize_ = s; }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float d) { rotation_ = d; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+// Each setter that moves where a node draws tells its ancestors (see descendantsChanged).
+void Node::setPosition(Vec2 p) {
+  position_ = p;
+  drawBoundsChanged();
+}
+void Node::setAnchorPoint(Vec2 a) {
+  anchor_ = a;
+  drawBoundsChanged();
+}
+void Node::setContentSize(Size s) {
+  contentSize_ = s;
+  drawBoundsChanged();
+}
+void Node::setScaleX(float s) {
+  scaleX_ = s;
+  drawBoundsChanged();
+}
+void Node::setScaleY(float s) {
+  scaleY_ = s;
+  drawBoundsChanged();
+}
+void Node::setRotation(float d) {
+  rotation_ = d;
+  drawBoundsChanged();
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+  ignoreAnchor_ = ignore;
+  drawBoundsChanged();
+}
+void Node::setVisible(bool v) {
+  visible_ = v;
+  drawBoundsChanged();
+}
 
 Affine Node::nodeToParentTransform() const {
   const Vec2 ap{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};

@@ -94,7 +94,7 @@ class Node : public Ref {
   [[nodiscard]] Rect getBoundingBox() const;
 
   // ---- Appearance ---------------------------------------------------------------------------------
-  void setVisible(bool v) { visible_ = v; }
+  void setVisible(bool v);
   [[nodiscard]] bool isVisible() const { return visible_; }
   /// True when this node and every ancestor is visible.
   [[nodiscard]] bool isVisibleInTree() const;
@@ -150,20 +150,35 @@ class Node : public Ref {
   virtual void draw(Renderer& r, const Affine& toWorld, std::uint8_t opacity) {
     (void)r; (void)toWorld; (void)opacity;
   }
+  /// Where draw() puts its pixels, in the node's own space: the content rectangle unless a node draws
+  /// elsewhere. A node whose bounds are off the screen (or out of an enclosing clip) is not drawn, and
+  /// a subtree wholly off it is not walked. An empty rectangle means "anywhere": never culled.
+  [[nodiscard]] virtual Rect drawBounds() const { return {0, 0, contentSize_.width, contentSize_.height}; }
   /// A node that clips its children returns true and its clip rectangle in its own space.
   [[nodiscard]] virtual bool clipsChildren() const { return false; }
   [[nodiscard]] virtual Rect clipRect() const { return {}; }
+  /// A count that grows whenever a descendant changes where or whether it draws (its transform, content
+  /// size, visibility, bounds or draw order, or the children themselves), so what the director worked out
+  /// about a subtree's bounds can be kept while the count stands still. A node's own transform does not
+  /// move it: its children keep their place in its space.
+  [[nodiscard]] std::uint64_t descendantsChanged() const { return descendantsChanged_; }
 
  protected:
   virtual void onColorChanged() {}
+  /// A subclass whose drawBounds() changed in a way the transform setters do not show (a new image,
+  /// particles that moved) says so.
+  void drawBoundsChanged();
   /// Detaches a child without ending its run (a transition handing its incoming scene to the director).
   void removeChildKeepRunning(Node* child);
 
  private:
   void detachChild(Node* child);
+  /// Moves descendantsChanged() on, from `n` up to the root.
+  static void stampFrom(Node* n);
 
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
+  std::uint64_t descendantsChanged_ = 0;
   bool childrenDirty_ = false;
   std::uint64_t arrival_ = 0;  // insertion order among siblings
   std::uint64_t nextArrival_ = 0;

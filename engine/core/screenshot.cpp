@@ -14,7 +14,7 @@ void setScreenshotter(Screenshotter s) { shooter() = std::move(s); }
 
 bool captureScreen(const std::string& path) {
   if (!shooter()) {
-    logLine("captureScreen: this backend cannot draw");
+    logLine(LogLevel::Error, "captureScreen: this backend cannot draw");
     return false;
   }
   return shooter()(path);

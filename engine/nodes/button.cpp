@@ -1,5 +1,7 @@
 #include "engine/nodes/button.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "engine/nodes/image_draw.h"
@@ -35,9 +37,15 @@ void Button::loadTextureNormal(const std::string& name) {
   setContentSize({static_cast<float>(normal_->width()), static_cast<float>(normal_->height())});
 }
 
-void Button::loadTexturePressed(const std::string& name) { pressed_ = TextureCache::getInstance().get(name); }
+void Button::loadTexturePressed(const std::string& name) {
+  pressed_ = TextureCache::getInstance().get(name);
+  drawBoundsChanged();
+}
 
-void Button::loadTextureDisabled(const std::string& name) { disabled_ = TextureCache::getInstance().get(name); }
+void Button::loadTextureDisabled(const std::string& name) {
+  disabled_ = TextureCache::getInstance().get(name);
+  drawBoundsChanged();
+}
 
 void Button::setEnabled(bool on) {
   enabled_ = on;
@@ -147,6 +155,15 @@ void Button::onExit() {
   cancelled_ = false;
   highlighted_ = false;
   Node::onExit();
+}
+
+Rect Button::drawBounds() const {
+  int w = 0, h = 0;
+  for (const Texture* t : {normal_.get(), pressed_.get(), disabled_.get()}) {
+    w = std::max(w, t->width());
+    h = std::max(h, t->height());
+  }
+  return {0, 0, static_cast<float>(w), static_cast<float>(h)};
 }
 
 void Button::draw(Renderer& r, const Affine& toWorld, std::uint8_t opacity) {

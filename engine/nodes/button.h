@@ -55,6 +55,8 @@ class Button : public Node {
   [[nodiscard]] ScrollView* enclosingScrollView() const;
 
   void draw(Renderer& r, const Affine& toWorld, std::uint8_t opacity) override;
+  /// Its images at their own sizes from the lower-left corner, whichever shows.
+  [[nodiscard]] Rect drawBounds() const override;
   void onExit() override;
 
  private:

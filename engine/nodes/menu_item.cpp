@@ -1,5 +1,7 @@
 #include "engine/nodes/menu_item.h"
 
+#include <algorithm>
+
 #include "engine/nodes/image_draw.h"
 #include "engine/nodes/texture_cache.h"
 
@@ -34,10 +36,16 @@ void MenuItemImage::setNormalImage(const std::string& imageName) {
 
 void MenuItemImage::setSelectedImage(const std::string& imageName) {
   selectedTex_ = TextureCache::getInstance().get(imageName);
+  drawBoundsChanged();
 }
 
 Texture* MenuItemImage::displayedImage() const {
   return isSelected() && !selectedTex_->empty() ? selectedTex_.get() : normal_.get();
+}
+
+Rect MenuItemImage::drawBounds() const {
+  return {0, 0, static_cast<float>(std::max(normal_->width(), selectedTex_->width())),
+          static_cast<float>(std::max(normal_->height(), selectedTex_->height()))};
 }
 
 void MenuItemImage::draw(Renderer& r, const Affine& toWorld, std::uint8_t opacity) {

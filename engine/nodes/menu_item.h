@@ -61,6 +61,8 @@ class MenuItemImage : public MenuItem {
   [[nodiscard]] Texture* displayedImage() const;
 
   void draw(Renderer& r, const Affine& toWorld, std::uint8_t opacity) override;
+  /// Its images at their own sizes from the lower-left corner, whichever shows.
+  [[nodiscard]] Rect drawBounds() const override;
 
  private:
   RefPtr<Texture> normal_;

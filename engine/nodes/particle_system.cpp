@@ -33,7 +33,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistName) {
   std::string error;
   std::optional<ParticleConfig> c = loadParticleConfig(plistName, &error);
   if (!c) {
-    logf("ParticleSystem: %s: %s; the effect is left out", plistName.c_str(), error.c_str());
+    logErrorf("ParticleSystem: %s: %s; the effect is left out", plistName.c_str(), error.c_str());
     return createAutoreleased<ParticleSystem>();
   }
   return createWithConfig(std::move(*c));
@@ -56,6 +56,7 @@ void ParticleSystem::stopSystem() {
 void ParticleSystem::resetSystem() {
   if (!valid_) return;
   particles_.clear();
+  drawBoundsChanged();
   active_ = true;
   elapsed_ = 0;
   emitCounter_ = 0;
@@ -127,11 +128,25 @@ void ParticleSystem::update(float dt) {
     p.spin += p.deltaSpin * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.timeToLive <= 0; });
+  drawBoundsChanged();  // the particles moved
 
   if (!active_ && particles_.empty()) {
     unscheduleUpdate();
     if (autoRemove_) removeFromParent();  // memory waits for the end of the frame
   }
+}
+
+Rect ParticleSystem::drawBounds() const {
+  if (particles_.empty()) return {};
+  float x0 = particles_.front().pos.x, x1 = x0, y0 = particles_.front().pos.y, y1 = y0, reach = 0;
+  for (const Particle& p : particles_) {
+    x0 = std::min(x0, p.pos.x);
+    x1 = std::max(x1, p.pos.x);
+    y0 = std::min(y0, p.pos.y);
+    y1 = std::max(y1, p.pos.y);
+    reach = std::max(reach, p.size);  // a turned square reaches at most its side from its centre
+  }
+  return {x0 - reach, y0 - reach, x1 - x0 + 2 * reach, y1 - y0 + 2 * reach};
 }
 
 void ParticleSystem::draw(Renderer& r, const Affine& toWorld, std::uint8_t opacity) {

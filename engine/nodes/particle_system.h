@@ -63,6 +63,8 @@ class ParticleSystem : public Node {
   void onEnter() override;
   void update(float dt) override;
   void draw(Renderer& r, const Affine& toWorld, std::uint8_t opacity) override;
+  /// Around the live particles, however they are turned; empty (anywhere) while there are none.
+  [[nodiscard]] Rect drawBounds() const override;
 
  private:
   void emitOne();

@@ -7,6 +7,12 @@
 #ifndef MARBLESORT_INSTALL_DATADIR
 #define MARBLESORT_INSTALL_DATADIR "/usr/local/share/marblesort/assets"
 #endif
+#ifndef MARBLESORT_BUILD_BINARY_DIR
+#define MARBLESORT_BUILD_BINARY_DIR ""
+#endif
+#ifndef MARBLESORT_BUILD_SOURCE_ASSETS
+#define MARBLESORT_BUILD_SOURCE_ASSETS ""
+#endif
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -33,12 +39,25 @@ bool isPlainRelativeName(std::string_view name) {
 }  // namespace
 
 AssetLocator::AssetLocator(std::string explicitDir)
-    : AssetLocator(std::move(explicitDir), executableDir(), installDir()) {}
+    : AssetLocator(std::move(explicitDir), executableDir(), installDir(), buildTree()) {}
 
-AssetLocator::AssetLocator(std::string explicitDir, std::string executableDir, std::string installDir)
+AssetLocator::AssetLocator(std::string explicitDir, std::string executableDir, std::string installDir,
+                           BuildTree buildTree)
     : explicitDir_(std::move(explicitDir)),
       executableDir_(std::move(executableDir)),
-      installDir_(std::move(installDir)) {}
+      installDir_(std::move(installDir)),
+      buildTree_(std::move(buildTree)) {}
+
+bool AssetLocator::executableInBuildTree() const {
+  if (executableDir_.empty() || buildTree_.binaryDir.empty() || buildTree_.sourceAssets.empty()) return false;
+  std::error_code ec;
+  const fs::path tree = fs::weakly_canonical(buildTree_.binaryDir, ec);
+  if (ec) return false;
+  const fs::path exe = fs::weakly_canonical(executableDir_, ec);
+  if (ec) return false;
+  const fs::path rel = exe.lexically_relative(tree);
+  return !rel.empty() && *rel.begin() != "..";
+}
 
 std::vector<std::string> AssetLocator::candidates() const {
   if (!explicitDir_.empty()) return {normalised(explicitDir_)};
@@ -55,6 +74,8 @@ std::vector<std::string> AssetLocator::candidates() const {
     // An install moved to another prefix keeps its layout: bin/ beside share/marblesort/assets.
     add(exe / ".." / "share" / "marblesort" / "assets");
   }
+  // A program still in its build tree, wherever that lies, uses the assets of the tree it was built from.
+  if (executableInBuildTree()) add(buildTree_.sourceAssets);
   if (!installDir_.empty()) add(installDir_);
   return out;
 }
@@ -90,5 +111,9 @@ std::string AssetLocator::executableDir() {
 }
 
 std::string AssetLocator::installDir() { return MARBLESORT_INSTALL_DATADIR; }
+
+AssetLocator::BuildTree AssetLocator::buildTree() {
+  return {MARBLESORT_BUILD_BINARY_DIR, MARBLESORT_BUILD_SOURCE_ASSETS};
+}
 
 }  // namespace eng

@@ -1,9 +1,11 @@
 #pragma once
 // AssetLocator finds the folder holding the game's sounds, images and fonts, and turns an asset file
 // name into a path inside it. With --assets DIR only DIR is searched; otherwise "assets" next to the
-// executable, one and two levels up (build trees), then the installed share folder. The locator owns
-// its copies of these paths; whoever parses the command line creates it and installs a non-owning
-// pointer in eng::services().
+// executable, one and two levels up, <exe>/../share/marblesort/assets (an install moved elsewhere), the
+// source tree's assets when the executable lies in the build tree it was built in (the build writes both
+// folders in; an installed copy lies outside it and never looks there), then the installed share folder.
+// The locator owns its copies of these paths; whoever parses the command line creates it and installs a
+// non-owning pointer in eng::services().
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +15,19 @@ namespace eng {
 
 class AssetLocator {
  public:
+  /// Where this build was made: its binary folder and the source tree's assets folder.
+  struct BuildTree {
+    std::string binaryDir;
+    std::string sourceAssets;
+  };
+
   /// Searches `explicitDir` alone when it is non-empty, else the folders around this executable
   /// (executableDir()) and then installDir().
   explicit AssetLocator(std::string explicitDir = {});
-  /// As above with the executable's folder and the installed folder given (tests, tools); an empty
-  /// `executableDir` skips the three build-tree folders, an empty `installDir` skips that one.
-  AssetLocator(std::string explicitDir, std::string executableDir, std::string installDir);
+  /// As above with the executable's folder, the installed folder and the build tree given (tests, tools);
+  /// an empty `executableDir` skips the folders found from it, an empty `installDir` skips that one, an
+  /// empty build tree is none.
+  AssetLocator(std::string explicitDir, std::string executableDir, std::string installDir, BuildTree buildTree = {});
 
   /// The folders findRoot() would try, in order, lexically normalised and without a trailing '/'.
   [[nodiscard]] std::vector<std::string> candidates() const;
@@ -37,11 +46,16 @@ class AssetLocator {
   [[nodiscard]] static std::string executableDir();
   /// The installed assets folder this build was configured with, e.g. /usr/local/share/marblesort/assets.
   [[nodiscard]] static std::string installDir();
+  /// The build tree this build was configured in (empty where the build gave none).
+  [[nodiscard]] static BuildTree buildTree();
 
  private:
+  [[nodiscard]] bool executableInBuildTree() const;
+
   std::string explicitDir_;
   std::string executableDir_;
   std::string installDir_;
+  BuildTree buildTree_;
   std::optional<std::string> root_;
   std::vector<std::string> searched_;
 };

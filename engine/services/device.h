@@ -3,10 +3,14 @@
 // and the system's URL opener. The backend that creates a Device owns it and installs a non-owning
 // pointer in eng::services(). RecordingDevice is what every platform installs for the game: it
 // remembers the calls (tests and the state dump read them) and passes each on to a real device when it
-// has one (the desktop's haptics and URL opener); without one it does nothing else. It owns its records,
-// not the real device, which must outlive it.
+// has one (the desktop's haptics and URL opener); without one it does nothing else. It owns its records
+// (counts and a window of the recent calls, so a long session stays flat), not the real device, which must
+// outlive it.
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "engine/core/recent_record.h"
 
 namespace eng {
 
@@ -32,27 +36,27 @@ class RecordingDevice final : public Device {
   explicit RecordingDevice(Device& output) : writablePath_(output.writablePath()), output_(&output) {}
 
   void vibrate(float seconds) override {
-    vibrations_.push_back(seconds);
+    vibrations_.push(seconds);
     if (output_) output_->vibrate(seconds);
   }
   [[nodiscard]] std::string writablePath() const override { return writablePath_; }
   void openUrl(std::string url) override {
-    urls_.push_back(url);
+    urls_.push(url);
     if (output_) output_->openUrl(std::move(url));
   }
 
   /// How many times vibrate() was called.
-  [[nodiscard]] std::size_t vibrationCount() const { return vibrations_.size(); }
-  /// The duration of every vibrate() call in seconds, oldest first.
-  [[nodiscard]] const std::vector<float>& vibrations() const { return vibrations_; }
-  /// Every URL passed to openUrl(), oldest first.
-  [[nodiscard]] const std::vector<std::string>& urls() const { return urls_; }
+  [[nodiscard]] std::size_t vibrationCount() const { return static_cast<std::size_t>(vibrations_.count()); }
+  /// The duration of the recent vibrate() calls in seconds, oldest first (see RecentRecord).
+  [[nodiscard]] const std::vector<float>& vibrations() const { return vibrations_.recent(); }
+  /// The recent URLs passed to openUrl(), oldest first.
+  [[nodiscard]] const std::vector<std::string>& urls() const { return urls_.recent(); }
 
  private:
   std::string writablePath_;
   Device* output_ = nullptr;
-  std::vector<float> vibrations_;
-  std::vector<std::string> urls_;
+  RecentRecord<float> vibrations_;
+  RecentRecord<std::string> urls_;
 };
 
 }  // namespace eng

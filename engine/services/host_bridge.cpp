@@ -60,12 +60,12 @@ bool HostBridge::call(std::string_view cls, std::string_view name, std::string_v
   Call record{std::string(cls), std::string(name), std::string(sig), args};
   const Method* m = find(cls, name, sig);
   if (m == nullptr) {
-    missed_.push_back(std::move(record));
+    missed_.push(std::move(record));
     return false;
   }
-  calls_.push_back(std::move(record));
+  calls_.push(std::move(record));
   if (const auto expected = parameterCount(sig); expected && *expected != args.size()) {
-    logf("host: %.*s.%.*s%.*s called with %zu arguments, expected %zu; skipped", static_cast<int>(cls.size()),
+    logErrorf("host: %.*s.%.*s%.*s called with %zu arguments, expected %zu; skipped", static_cast<int>(cls.size()),
          cls.data(), static_cast<int>(name.size()), name.data(), static_cast<int>(sig.size()), sig.data(),
          args.size(), *expected);
     return false;

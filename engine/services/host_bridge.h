@@ -4,11 +4,15 @@
 // "exitpopup", "()V") or with "(Ljava/lang/String;)V" and one string argument. Platform code registers
 // the handlers it can serve; a call to anything else is skipped silently, as a missing host method is
 // on a phone without that feature. Every attempt is remembered for tests and the state dump: found
-// ones in calls(), unknown ones in missed(). The bridge owns its handlers and records.
+// ones in calls(), unknown ones in missed(), each counted with a window of the recent ones (a long
+// session stays flat). The bridge owns its handlers and records.
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/recent_record.h"
 
 namespace eng {
 
@@ -36,10 +40,13 @@ class HostBridge {
   bool call(std::string_view cls, std::string_view name, std::string_view sig,
             const std::vector<std::string>& args = {});
 
-  /// Every call that found a handler, oldest first (recorded before the handler runs).
-  [[nodiscard]] const std::vector<Call>& calls() const { return calls_; }
-  /// Every call that found no handler, oldest first.
-  [[nodiscard]] const std::vector<Call>& missed() const { return missed_; }
+  /// The recent calls that found a handler, oldest first (recorded before the handler runs; see
+  /// RecentRecord), and how many there were.
+  [[nodiscard]] const std::vector<Call>& calls() const { return calls_.recent(); }
+  [[nodiscard]] std::uint64_t callCount() const { return calls_.count(); }
+  /// The recent calls that found no handler, oldest first, and how many there were.
+  [[nodiscard]] const std::vector<Call>& missed() const { return missed_.recent(); }
+  [[nodiscard]] std::uint64_t missedCount() const { return missed_.count(); }
   /// Drops both records; handlers stay registered.
   void clearRecords();
 
@@ -51,8 +58,8 @@ class HostBridge {
   [[nodiscard]] const Method* find(std::string_view cls, std::string_view name, std::string_view sig) const;
 
   std::vector<Method> methods_;  // a dozen at most, so a linear search beats a map
-  std::vector<Call> calls_;
-  std::vector<Call> missed_;
+  RecentRecord<Call> calls_;
+  RecentRecord<Call> missed_;
 };
 
 }  // namespace eng

@@ -28,12 +28,13 @@ int RecordingAudio::playEffect(std::string path, bool loop, float pitch, float p
   // With an output its id is the one that stops the sound; the counter stays in step either way.
   int id = nextId_++;
   if (output_) id = output_->playEffect(path, loop, pitch, pan, gain);
-  effects_.push_back({id, std::move(path), loop, pitch, pan, gain, effectsVolume_});
+  ++effectsByPath_[path];
+  effects_.push({id, std::move(path), loop, pitch, pan, gain, effectsVolume_});
   return id;
 }
 
 void RecordingAudio::stopEffect(int id) {
-  stopped_.push_back(id);
+  stopped_.push(id);
   if (output_) output_->stopEffect(id);
 }
 
@@ -52,8 +53,14 @@ void RecordingAudio::resumeAll() {
   if (output_) output_->resumeAll();
 }
 
+std::uint64_t RecordingAudio::effectCount(const std::string& path) const {
+  const auto it = effectsByPath_.find(path);
+  return it == effectsByPath_.end() ? 0 : it->second;
+}
+
 void RecordingAudio::clearEffects() {
   effects_.clear();
+  effectsByPath_.clear();
   stopped_.clear();
 }
 

@@ -2,10 +2,14 @@
 // RecordingAudio is the AudioEngine every platform installs for the game: it remembers every call, so a
 // test or the state dump can tell what the game asked to hear, and passes each call on to an output when
 // it has one (the desktop's mixer); without one it makes no sound (headless runs, tests). It owns its
-// records; they grow for the life of the object (clearEffects() drops them). It does not own the output,
-// which must outlive it.
+// records: counts (in all and by effect) and a window of the recent calls, so a long session stays flat
+// (clearEffects() drops them). It does not own the output, which must outlive it.
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "engine/core/recent_record.h"
 
 #include "engine/services/audio_engine.h"
 
@@ -44,10 +48,13 @@ class RecordingAudio final : public AudioEngine {
   [[nodiscard]] const std::string& musicPath() const { return musicPath_; }
   /// Whether the current (or last) music track was started looping.
   [[nodiscard]] bool musicLooping() const { return musicLoop_; }
-  /// Every effect played since construction or clearEffects(), oldest first.
-  [[nodiscard]] const std::vector<Effect>& effects() const { return effects_; }
-  /// Every id passed to stopEffect, in call order (unknown ids included).
-  [[nodiscard]] const std::vector<int>& stoppedEffects() const { return stopped_; }
+  /// The recent effects played since construction or clearEffects(), oldest first (see RecentRecord).
+  [[nodiscard]] const std::vector<Effect>& effects() const { return effects_.recent(); }
+  /// How many effects were played since construction or clearEffects(), in all and of one path.
+  [[nodiscard]] std::uint64_t effectCount() const { return effects_.count(); }
+  [[nodiscard]] std::uint64_t effectCount(const std::string& path) const;
+  /// The recent ids passed to stopEffect, in call order (unknown ids included).
+  [[nodiscard]] const std::vector<int>& stoppedEffects() const { return stopped_.recent(); }
   /// True between pauseAll() and resumeAll().
   [[nodiscard]] bool paused() const { return paused_; }
   /// Drops the effect and stop records; volumes, music and the id counter are kept.
@@ -63,8 +70,9 @@ class RecordingAudio final : public AudioEngine {
   float effectsVolume_ = 1.0f;
   bool paused_ = false;
   int nextId_ = 1;
-  std::vector<Effect> effects_;
-  std::vector<int> stopped_;
+  RecentRecord<Effect> effects_;
+  std::map<std::string, std::uint64_t> effectsByPath_;
+  RecentRecord<int> stopped_;
 };
 
 }  // namespace eng

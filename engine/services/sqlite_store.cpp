@@ -251,7 +251,7 @@ class SqliteStore final : public KeyValueStore {
 
 SqliteStore::~SqliteStore() {
   if (!pending_.empty() && !save()) {
-    logf("store: %zu value(s) were never saved to %s", pending_.keys().size(), path_.c_str());
+    logErrorf("store: %zu value(s) were never saved to %s", pending_.keys().size(), path_.c_str());
   }
   closeDb();
 }
@@ -273,7 +273,7 @@ bool SqliteStore::openAtStart(std::string& refusalOut) {
       return true;
     case Outcome::NotSaving:
       lastError_ = why;
-      logf("store: %s; the game plays on and tries to save again on each write", why.c_str());
+      logErrorf("store: %s; the game plays on and tries to save again on each write", why.c_str());
       return true;
     case Outcome::Refused:
       refusalOut = why;
@@ -364,7 +364,7 @@ SqliteStore::Outcome SqliteStore::moveAside(const StoreFileCheck& c, const std::
     why = cannotSave("it is damaged (" + oneLine(damage) + ") and could not be moved aside (" + moved.why + ")");
     return Outcome::NotSaving;
   }
-  logf("store: %s is a damaged save file (%s); moved it to %s and started a fresh one", path_.c_str(),
+  logErrorf("store: %s is a damaged save file (%s); moved it to %s and started a fresh one", path_.c_str(),
        oneLine(damage).c_str(), moved.backup.c_str());
   return Outcome::Ready;
 }
@@ -427,7 +427,7 @@ bool SqliteStore::ensureWritable(std::string& why) {
         takeOverDeletedFile();
         break;
       case FileState::Replaced:
-        logf("store: %s was replaced while the game ran; using the file now there", path_.c_str());
+        logErrorf("store: %s was replaced while the game ran; using the file now there", path_.c_str());
         break;
     }
     // SQLite leaves the log of a moved file where it is; beside the new file it would be read as its own.
@@ -442,7 +442,7 @@ void SqliteStore::takeOverDeletedFile() {
   // writes made since.
   const std::vector<Entry> held = storedEntries();
   for (const Entry& e : held) pending_.addUnder(e.key, StoreWrite::set(e.type, e.value));
-  logf("store: %s was deleted while the game ran; writing a new one with the %zu value(s) it held", path_.c_str(),
+  logErrorf("store: %s was deleted while the game ran; writing a new one with the %zu value(s) it held", path_.c_str(),
        held.size());
 }
 
@@ -485,7 +485,7 @@ bool SqliteStore::save() {
 void SqliteStore::noteFailure(const std::string& why) {
   // One line when saving starts to fail or fails for a new reason, not one per write.
   if (why != lastError_) {
-    logf("store: %s; %zu unsaved value(s) kept, tried again on the next write", why.c_str(), pending_.keys().size());
+    logErrorf("store: %s; %zu unsaved value(s) kept, tried again on the next write", why.c_str(), pending_.keys().size());
   }
   lastError_ = why;
 }
@@ -500,7 +500,7 @@ bool SqliteStore::flush() {
   // PASSIVE never waits: if the other process is reading, the log is folded in on a later flush.
   const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
-    logf("store: folding the log into %s failed: %s", path_.c_str(), sqliteError(rc).c_str());
+    logErrorf("store: folding the log into %s failed: %s", path_.c_str(), sqliteError(rc).c_str());
   }
   return true;
 }
@@ -533,7 +533,7 @@ Reading SqliteStore::storedReading(std::string_view key) const {
   if (rc != SQLITE_OK && !readErrorReported_) {
     // Reported once: a broken read would otherwise repeat every frame.
     readErrorReported_ = true;
-    logf("store: a read failed on %s: %s", path_.c_str(), sqliteError(rc).c_str());
+    logErrorf("store: a read failed on %s: %s", path_.c_str(), sqliteError(rc).c_str());
   }
   return r;
 }
@@ -549,7 +549,7 @@ std::vector<KeyValueStore::Entry> SqliteStore::storedEntries() const {
     const Reading r = cellReading(all_, 1, 2);
     out.push_back({columnText(all_, 0), r.type, r.value});
   }
-  if (rc != SQLITE_DONE) logf("store: listing the entries of %s failed: %s", path_.c_str(), sqliteError(rc).c_str());
+  if (rc != SQLITE_DONE) logErrorf("store: listing the entries of %s failed: %s", path_.c_str(), sqliteError(rc).c_str());
   return out;
 }
 

@@ -71,7 +71,9 @@ StoreMove moveStoreAside(const std::string& path, std::uint64_t device, std::uin
     return out;
   }
   for (int n = 0; n < kMaxBackups; ++n) {
-    const std::string target = path + ".corrupt" + (n == 0 ? std::string() : "." + std::to_string(n));
+    // Appended piece by piece: GCC 12 misreads `"." + std::to_string(n)` as an overlapping copy (-Wrestrict).
+    std::string target = path + ".corrupt";
+    if (n > 0) target.append(".").append(std::to_string(n));
     if (!nameFree(target)) continue;
     if (renameNoReplace(path, target) != 0) {
       if (errno == EEXIST) continue;  // taken since we looked

@@ -201,10 +201,11 @@ class WebStore final : public KeyValueStore {
  public:
   WebStore(std::unique_ptr<BrowserStorage> storage, WebStoreOptions options)
       : storage_(std::move(storage)), o_(std::move(options)) {
-    if (!isWriterName(o_.writer)) o_.writer = "w" + std::to_string(static_cast<std::int64_t>(storage_->nowMs()));
+    // Appended, not `"w" + std::to_string(...)`, which GCC 12 misreads as an overlapping copy (-Wrestrict).
+    if (!isWriterName(o_.writer)) o_.writer = std::string("w").append(std::to_string(static_cast<std::int64_t>(storage_->nowMs())));
   }
   ~WebStore() override {
-    if (!pending_.empty() && !save()) logf("store: %zu value(s) were never saved to %s", pending_.keys().size(), o_.name.c_str());
+    if (!pending_.empty() && !save()) logErrorf("store: %zu value(s) were never saved to %s", pending_.keys().size(), o_.name.c_str());
   }
 
   void open();
@@ -314,7 +315,7 @@ const std::map<std::string, Cell, std::less<>>& WebStore::values() const {
   cachedVersion_ = version;
   if (!v.damaged.empty() && !damageReported_) {
     damageReported_ = true;
-    logf("store: %zu entr%s under %s in %s cannot be read and %s left out", v.damaged.size(),
+    logErrorf("store: %zu entr%s under %s in %s cannot be read and %s left out", v.damaged.size(),
          v.damaged.size() == 1 ? "y" : "ies", o_.prefix.c_str(), o_.name.c_str(), v.damaged.size() == 1 ? "is" : "are");
   }
   return cache_;
@@ -325,12 +326,12 @@ void WebStore::moveAside(const std::string& storageKey) {
   const std::string aside =
       prefixed("corrupt/" + std::to_string(nextStamp()) + "/" + storageKey.substr(o_.prefix.size()));
   if (text && !storage_->set(aside, *text).empty()) {
-    logf("store: %s in %s cannot be read, and could not be moved aside; left as it is", storageKey.c_str(),
+    logErrorf("store: %s in %s cannot be read, and could not be moved aside; left as it is", storageKey.c_str(),
          o_.name.c_str());
     return;
   }
   storage_->remove(storageKey);
-  logf("store: %s in %s cannot be read; moved it to %s", storageKey.c_str(), o_.name.c_str(), aside.c_str());
+  logErrorf("store: %s in %s cannot be read; moved it to %s", storageKey.c_str(), o_.name.c_str(), aside.c_str());
 }
 
 void WebStore::fold(View& v) {
@@ -345,7 +346,7 @@ void WebStore::fold(View& v) {
     applyOps(cells, old);
     const std::string key = prefixed("base/" + orderPart(old.back().order));
     if (const std::string why = storage_->set(key, snapshotText(cells)); !why.empty()) {
-      logf("store: could not fold %zu old write(s) in %s (%s); they stay as they are", old.size(), o_.name.c_str(),
+      logErrorf("store: could not fold %zu old write(s) in %s (%s); they stay as they are", old.size(), o_.name.c_str(),
            why.c_str());
       return;
     }
@@ -361,7 +362,7 @@ void WebStore::fold(View& v) {
 void WebStore::open() {
   if (const std::string why = storage_->unavailable(); !why.empty()) {
     lastError_ = "cannot save to " + o_.name + ": " + why;
-    logf("store: %s; the game plays on and tries to save again on each write", lastError_.c_str());
+    logErrorf("store: %s; the game plays on and tries to save again on each write", lastError_.c_str());
     return;
   }
   View v = readView();
@@ -409,7 +410,7 @@ bool WebStore::save() {
 
 void WebStore::noteFailure(const std::string& why) {
   if (why != lastError_) {
-    logf("store: %s; %zu unsaved value(s) kept, tried again on the next write", why.c_str(), pending_.keys().size());
+    logErrorf("store: %s; %zu unsaved value(s) kept, tried again on the next write", why.c_str(), pending_.keys().size());
   }
   lastError_ = why;
 }

@@ -19,7 +19,7 @@ constexpr const char* kStringArg = "(Ljava/lang/String;)V";
 fs::path writableFile(const char* method, const std::vector<std::string>& args) {
   const std::string name = args.empty() ? std::string() : args.front();
   if (!isPlainFileName(name)) {
-    eng::logf("host: %s refused \"%s\": a file name is expected, not a path", method, name.c_str());
+    eng::logErrorf("host: %s refused \"%s\": a file name is expected, not a path", method, name.c_str());
     return {};
   }
   return fs::path(eng::services().device().writablePath()) / name;
@@ -39,19 +39,19 @@ void saveImage(const std::vector<std::string>& args) {
   if (source.empty()) return;
   const fs::path dir = picturesDirectory();
   if (dir.empty()) {
-    eng::logLine("host: SaveImageAndroidJNI: no pictures folder (neither XDG_PICTURES_DIR nor HOME is set)");
+    eng::logLine(eng::LogLevel::Error, "host: SaveImageAndroidJNI: no pictures folder (neither XDG_PICTURES_DIR nor HOME is set)");
     return;
   }
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    eng::logf("host: SaveImageAndroidJNI: cannot create %s: %s", dir.c_str(), ec.message().c_str());
+    eng::logErrorf("host: SaveImageAndroidJNI: cannot create %s: %s", dir.c_str(), ec.message().c_str());
     return;
   }
   const fs::path target = freeName(dir, source.filename());
   fs::copy_file(source, target, fs::copy_options::none, ec);
   if (ec) {
-    eng::logf("host: SaveImageAndroidJNI: cannot copy %s: %s", source.c_str(), ec.message().c_str());
+    eng::logErrorf("host: SaveImageAndroidJNI: cannot copy %s: %s", source.c_str(), ec.message().c_str());
     return;
   }
   eng::logf("host: saved %s", target.c_str());
@@ -62,7 +62,7 @@ void shareImage(const std::vector<std::string>& args) {
   if (file.empty()) return;
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) {
-    eng::logf("host: ShareImageAndroidJNI: %s does not exist", file.c_str());
+    eng::logErrorf("host: ShareImageAndroidJNI: %s does not exist", file.c_str());
     return;
   }
   eng::services().device().openUrl(fileUrl(fs::absolute(file, ec)));

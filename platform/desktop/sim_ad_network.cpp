@@ -130,7 +130,7 @@ double SimAdNetwork::loadSeconds(std::string_view placement) {
 }
 
 void SimAdNetwork::record(const char* operation, std::string placement, std::optional<bool> answer) {
-  calls_.push_back({operation, std::move(placement), answer});
+  calls_.push({operation, std::move(placement), answer});
 }
 
 void SimAdNetwork::clearCalls() {

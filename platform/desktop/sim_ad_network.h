@@ -35,6 +35,7 @@
 
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/math.h"
+#include "engine/core/recent_record.h"
 #include "engine/core/ref.h"
 #include "engine/core/renderer.h"
 #include "platform/ad_service.h"
@@ -132,7 +133,9 @@ class SimAdNetwork : public AdService {
   /// Seconds of the rewarded countdown left (0 once granted or when no rewarded video is up).
   [[nodiscard]] double rewardSecondsLeft() const;
   [[nodiscard]] bool rewardGranted() const { return rewardGranted_; }
-  [[nodiscard]] const std::vector<Call>& calls() const { return calls_; }
+  /// The recent calls, oldest first (a window of RecentRecord's size), and how many there were.
+  [[nodiscard]] const std::vector<Call>& calls() const { return calls_.recent(); }
+  [[nodiscard]] std::uint64_t callCount() const { return calls_.count(); }
   void clearCalls();
 
  private:
@@ -181,7 +184,7 @@ class SimAdNetwork : public AdService {
   bool closePressed_ = false;
   bool attached_ = false;
   std::uint64_t lastAdvanceTick_ = ~std::uint64_t{0};
-  std::vector<Call> calls_;
+  eng::RecentRecord<Call> calls_;
   eng::GraphicsDevice* textDevice_ = nullptr;
   std::map<std::string, eng::RefPtr<eng::Texture>> texts_;
 };

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "program/dump/dump_sections.h"
-#include "shell/globals.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/label.h"
@@ -41,7 +40,7 @@ nlohmann::json boardSection() {
   for (int j = 1; j <= PlayArea::kSlots * play->getTubeCount(); ++j) deal.push_back(play->dealOrderAt(j));
   const eng::Label* label = play->getUndoCountLabel();
   return {
-      {"level", SelectedLevel},
+      {"level", play->getLevel()},
       {"tubeCount", play->getTubeCount()},
       {"ballCount", play->getBallCount()},
       {"tubes", std::move(tubes)},

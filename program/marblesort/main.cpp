@@ -1,13 +1,17 @@
 // marblesort: the game on a desktop (SDL2 window) or headless (off-screen, for tests and automation). The
 // only place that picks a platform; everything after that is the same session over it.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/asset_manifest.h"
 #include "app/game_application.h"
 #include "engine/backend/headless/headless_platform.h"
+#include "engine/backend/sdl/sdl_asset_check.h"
 #include "engine/backend/sdl/sdl_platform.h"
+#include "engine/services/asset_locator.h"
 #include "program/marblesort/replay_file.h"
 #include "program/options.h"
 #include "program/replay.h"
@@ -34,6 +38,27 @@ std::unique_ptr<eng::Platform> makePlatform(const ProgramOptions& o) {
   return std::make_unique<eng::SdlPlatform>(s);
 }
 
+// The assets folder, and in it every file the game names, whole and of its kind; else what is missing or
+// damaged. Checked before a platform is made, so a start that fails shows nothing and makes no file. The
+// folder is the first that holds the game's font; when none does, the first that exists is still the one
+// meant, so the check can name what it lacks.
+std::optional<std::string> checkedAssetsFolder(const std::string& explicitDir) {
+  const std::vector<eng::AssetEntry> names = gameAssetEntries();
+  const auto font =
+      std::find_if(names.begin(), names.end(), [](const eng::AssetEntry& a) { return a.kind == eng::AssetKind::Font; });
+  eng::AssetLocator assets(explicitDir);
+  if (!assets.findRoot(font != names.end() ? font->name : std::string()) && !assets.findRoot({})) {
+    std::fprintf(stderr, "marblesort: the assets folder was not found; searched:\n");
+    for (const auto& f : assets.searched()) std::fprintf(stderr, "  %s\n", f.c_str());
+    return std::nullopt;
+  }
+  const std::vector<std::string> problems = eng::checkAssetFiles(assets, names);
+  if (problems.empty()) return assets.root();
+  std::fprintf(stderr, "marblesort: the assets in %s are incomplete or damaged:\n", assets.root()->c_str());
+  for (const std::string& p : problems) std::fprintf(stderr, "  %s\n", p.c_str());
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +73,7 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  eng::setLogLevel(o.logLevel);
   std::optional<ParsedReplay> replay;
   if (!o.replayFile.empty()) {
     std::string error;
@@ -62,12 +88,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::unique_ptr<eng::Platform> platform = makePlatform(o);
-  if (!platform->assetsFound()) {
-    std::fprintf(stderr, "marblesort: the assets folder was not found; searched:\n");
-    for (const auto& f : platform->searchedFolders()) std::fprintf(stderr, "  %s\n", f.c_str());
-    return 1;
-  }
+  const std::optional<std::string> assetsDir = checkedAssetsFolder(o.assetsDir);
+  if (!assetsDir) return 1;
+  ProgramOptions checked = o;
+  checked.assetsDir = *assetsDir;
+  const std::unique_ptr<eng::Platform> platform = makePlatform(checked);
   std::string error;
   if (!platform->start(&error)) {
     std::fprintf(stderr, "marblesort: %s\n", error.c_str());

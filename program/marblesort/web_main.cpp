@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   if (!parsed.options) return fail("marblesort: " + parsed.error, 2);
   const ProgramOptions& o = *parsed.options;
   if (o.headless) return fail("marblesort: a page always has a window; --headless is the desktop's", 2);
+  eng::setLogLevel(o.logLevel);
   std::optional<ParsedReplay> replay;
   if (!o.replayFile.empty()) {
     std::string error;

@@ -8,6 +8,7 @@
 #include "screens/play/deal_ahead.h"
 
 bool PlayArea::init() {
+  level_ = SelectedLevel;
   // While the level is built the lifted-ball member carries the theme the balls are drawn in.
   liftedBall_ = storeGetInt(keys::SelectedBall);
   undoAllowance_ = kUndoAllowance;

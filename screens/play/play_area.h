@@ -132,6 +132,9 @@ class PlayArea : public ScreenLayer {
   void BannerShow();
 
   // ---- Read access (tests, state dump) -------------------------------------------------------------
+  /// The level this board was built for (SelectedLevel when it was made; the level complete popup moves
+  /// SelectedLevel on while the won board is still shown).
+  [[nodiscard]] int getLevel() const { return level_; }
   [[nodiscard]] int getTubeCount() const { return tubeCount; }
   [[nodiscard]] int getBallCount() const { return ballCount; }
   /// Ball id in tube t, slot s (0 = empty); 0 outside the board.
@@ -241,5 +244,6 @@ class PlayArea : public ScreenLayer {
   eng::Layer* boardLayer_ = nullptr;
 
   // Book-keeping of our own.
+  int level_ = 0;
   int dealAttempts_ = 0;
 };

@@ -17,83 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_manifest.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kAssets = fs::path(MARBLESORT_SOURCE_DIR) / "assets";
 
-enum class Kind { Image, Font, Effect, Music, Particles, Text };
-// Exact: pixel size must match; About: within 25 % each way (the layout tolerates it).
-enum class Fit { None, Exact, About };
-
-struct Asset {
-  std::string name;
-  Kind kind;
-  int w = 0;
-  int h = 0;
-  Fit fit = Fit::None;
-  bool opaque = false;
-};
-
-std::vector<Asset> Manifest() {
-  std::vector<Asset> m = {
-      {"PA_TestTube.png", Kind::Image, 70, 300, Fit::About},
-      {"PA_BG.png", Kind::Image, 768, 1024, Fit::Exact, true},
-      {"MS_BG.png", Kind::Image, 768, 1024, Fit::Exact, true},
-      {"PA_Back.png", Kind::Image, 84, 84, Fit::About},
-      {"PA_Replay.png", Kind::Image, 84, 84, Fit::About},
-      {"PA_Undo.png", Kind::Image, 84, 84, Fit::About},
-      {"PA_SkipLevel.png", Kind::Image, 84, 84, Fit::About},
-      {"PA_BackPanel.png", Kind::Image, 260, 72, Fit::About},
-      {"Ad_BlackPart_120.png", Kind::Image, 768, 1024, Fit::Exact},
-      {"MS_Title_Android_1.png", Kind::Image, 600, 160, Fit::About},
-      {"MS_Title_Android_2.png", Kind::Image, 520, 110, Fit::About},
-      {"MS_Sound_On.png", Kind::Image, 60, 60, Fit::About},
-      {"MS_SoundOff.png", Kind::Image, 60, 60, Fit::About},
-      {"MS_MusicOn.png", Kind::Image, 60, 60, Fit::About},
-      {"MS_MusicOff.png", Kind::Image, 60, 60, Fit::About},
-      {"MS_Play.png", Kind::Image, 260, 110, Fit::About},
-      {"LS_Level_Open.png", Kind::Image, 125, 125, Fit::Exact},
-      {"LS_LockButton.png", Kind::Image, 125, 125, Fit::Exact},
-      {"LS_Ball_Btn.png", Kind::Image, 70, 70, Fit::About},
-      {"TS_Popup.png", Kind::Image, 660, 460, Fit::About},
-      {"TS_Icon_1.png", Kind::Image, 160, 160, Fit::Exact},
-      {"TS_Icon_2.png", Kind::Image, 160, 160, Fit::Exact},
-      {"TS_Icon_3.png", Kind::Image, 160, 160, Fit::Exact},
-      {"TS_Icon_Selected_1.png", Kind::Image, 160, 160, Fit::Exact},
-      {"TS_Icon_Selected_2.png", Kind::Image, 160, 160, Fit::Exact},
-      {"TS_Icon_Selected_3.png", Kind::Image, 160, 160, Fit::Exact},
-      {"TS_Icon_Video.png", Kind::Image, 160, 160, Fit::Exact},
-      {"TS_Close.png", Kind::Image, 64, 64, Fit::About},
-      {"BlackBG.png", Kind::Image, 400, 660, Fit::Exact, true},
-      {"LCS_Box.png", Kind::Image, 520, 300, Fit::About},
-      {"LCS_Text.png", Kind::Image, 440, 90, Fit::About},
-      {"LCS_Panel.png", Kind::Image, 620, 700, Fit::About},
-      {"LCS_Next.png", Kind::Image, 120, 50, Fit::About},
-      {"Exit_Popup.png", Kind::Image, 520, 360, Fit::About},
-      {"Exit_Yes.png", Kind::Image, 150, 70, Fit::About},
-      {"Exit_No.png", Kind::Image, 150, 70, Fit::About},
-      {"particle_spark.png", Kind::Image, 32, 32, Fit::About},
-      {"MONTSERRAT-SEMIBOLD.TTF", Kind::Font},
-      {"OFL.txt", Kind::Text},
-      {"tap button.mp3", Kind::Effect},
-      {"Ball_Up_Sound.mp3", Kind::Effect},
-      {"Ball_Down_Sound.mp3", Kind::Effect},
-      {"particle (7).mp3", Kind::Effect},
-      {"BGMusic.mp3", Kind::Music},
-      {"particle_texture4.plist", Kind::Particles},
-  };
-  // Ball art: theme 1..3 x colour 1..13, loaded as PA_Ball_<theme>_<colour>.png.
-  for (int theme = 1; theme <= 3; ++theme) {
-    for (int colour = 1; colour <= 13; ++colour) {
-      char name[32];
-      std::snprintf(name, sizeof name, "PA_Ball_%d_%d.png", theme, colour);
-      m.push_back({name, Kind::Image, 58, 58, Fit::Exact});
-    }
-  }
-  return m;
-}
+// The game's own list of its assets (app/asset_manifest.h), the one the program checks at start-up.
+using Asset = GameAsset;
+using Kind = eng::AssetKind;
+using Fit = GameAsset::Fit;
+const std::vector<Asset>& Manifest() { return gameAssets(); }
 
 std::string PathOf(const std::string& name) { return (kAssets / name).string(); }
 
@@ -145,6 +81,19 @@ TEST_F(AssetsTest, EveryListedFileExists) {
   for (const Asset& a : Manifest()) {
     EXPECT_TRUE(fs::is_regular_file(kAssets / a.name)) << "missing: assets/" << a.name;
   }
+  // Not loaded by the game, but the font's licence travels with it.
+  EXPECT_TRUE(fs::is_regular_file(kAssets / "OFL.txt")) << "missing: assets/OFL.txt";
+}
+
+// The list is the one the program checks at start, so a file the game loads must be on it: the folder
+// holds the listed files and the font's licence, nothing the list leaves out.
+TEST_F(AssetsTest, TheFolderHoldsTheListedFilesAndNothingElse) {
+  std::vector<std::string> listed{"OFL.txt"}, present;
+  for (const Asset& a : Manifest()) listed.push_back(a.name);
+  for (const auto& e : fs::directory_iterator(kAssets)) present.push_back(e.path().filename().string());
+  std::sort(listed.begin(), listed.end());
+  std::sort(present.begin(), present.end());
+  EXPECT_EQ(present, listed);
 }
 
 TEST_F(AssetsTest, ImagesDecodeWithTheirSizeAndOpacity) {
@@ -296,7 +245,7 @@ TEST_F(AudioAssetsTest, EffectsDecodeAsShortChunks) {
   ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
   const double bytes_per_second = freq * channels * (SDL_AUDIO_BITSIZE(format) / 8.0);
   for (const Asset& a : Manifest()) {
-    if (a.kind != Kind::Effect) continue;
+    if (a.kind != Kind::Sound) continue;
     SCOPED_TRACE(a.name);
     Mix_Chunk* chunk = Mix_LoadWAV(PathOf(a.name).c_str());
     ASSERT_NE(chunk, nullptr) << Mix_GetError();

@@ -27,28 +27,14 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/recording_audio.h"
 #include "engine/services/services.h"
+#include "tests/support/temp_dir.h"
 
 using namespace eng;
 using Phase = EventDispatcher::TouchPhase;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "platform_test_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] const std::string& path() const { return path_; }
-  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testsupport::TempDir;
 
 struct Seen {
   Phase phase;
@@ -305,6 +291,26 @@ TYPED_TEST(PlatformContract, TheLifecycleGoesToTheApplicationAndNoStepRunsInTheB
   this->frame();
   EXPECT_GT(this->platform->time(), t);
   EXPECT_EQ(this->app.calls, (std::vector<std::string>{"context", "launched", "background", "foreground"}));
+}
+
+// In the background the steps still come to whoever drives the run (a replay's clock runs on), while the
+// game's frame loop skips them: its time stands still.
+TYPED_TEST(PlatformContract, InTheBackgroundTheHookIsStillCalledForEveryStepTheGameSkips) {
+  this->frame();
+  this->platform->enterBackground();
+  const double t = this->platform->time();
+  int hooked = 0;
+  for (int i = 0; i < 100 && hooked < 3; ++i) {
+    TypeParam::letTimePass();
+    ASSERT_TRUE(this->platform->runFrame([&](double gameTime) {
+      EXPECT_EQ(gameTime, t);
+      ++hooked;
+      return true;
+    }));
+  }
+  EXPECT_GE(hooked, 3);
+  EXPECT_EQ(this->platform->time(), t);
+  this->platform->enterForeground();
 }
 
 TYPED_TEST(PlatformContract, WhatTheGamePlayedAndVibratedIsRecorded) {

@@ -195,6 +195,22 @@ TEST_F(ParticleTest, StopHaltsEmissionAndResetStartsOver) {
   EXPECT_FALSE(p->isActive()) << "the restarted emission ends after its duration again";
 }
 
+TEST_F(ParticleTest, ItsDrawBoundsHoldEveryLiveParticleWhoeverTurnsIt) {
+  auto* p = eng::ParticleSystem::create("spark.plist");
+  scene->addChild(p);
+  EXPECT_EQ(p->drawBounds().size.width, 0.f) << "no particles: nothing to place, never culled";
+  for (int i = 0; i < 40; ++i) {
+    frames();
+    const eng::Rect b = p->drawBounds();
+    for (const eng::ParticleSystem::Particle& q : p->particles()) {
+      // The corners of the particle's square, turned by any angle, lie within half a diagonal.
+      const float r = q.size * 0.7072f;
+      EXPECT_TRUE(b.containsPoint({q.pos.x - r, q.pos.y - r}) && b.containsPoint({q.pos.x + r, q.pos.y + r}))
+          << "frame " << i;
+    }
+  }
+}
+
 TEST_F(ParticleTest, TwoSystemsFromOneFileMoveAlike) {
   auto* a = eng::ParticleSystem::create("spark.plist");
   auto* b = eng::ParticleSystem::create("spark.plist");

@@ -29,3 +29,43 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
     EXPECT_FALSE(p.error.empty());
   }
 }
+
+// Values past what the game or the renderer can hold are refused, each with a message naming the range.
+TEST(Options, ValuesOutOfRangeAreRefusedNamingTheRange) {
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--level", "0"}, "--level takes a level number from 1 to 336"},
+      {{"--level", "-1"}, "--level takes a level number from 1 to 336"},
+      {{"--level", "337"}, "--level takes a level number from 1 to 336"},
+      {{"--level", "9999"}, "--level takes a level number from 1 to 336"},
+      {{"--level", "2147483647"}, "--level takes a level number from 1 to 336"},
+      {{"--level", "99999999999"}, "--level takes a level number from 1 to 336"},
+      {{"--until", "inf"}, "--until needs a time in seconds, from 0 to 1e9"},
+      {{"--until", "nan"}, "--until needs a time in seconds, from 0 to 1e9"},
+      {{"--until", "1e10"}, "--until needs a time in seconds, from 0 to 1e9"},
+      {{"--size", "16384x16384"}, "--size takes WxH with each side from 16 to 4096, e.g. 576x768"},
+      {{"--size", "4097x768"}, "--size takes WxH with each side from 16 to 4096, e.g. 576x768"},
+      {{"--size", "576x15"}, "--size takes WxH with each side from 16 to 4096, e.g. 576x768"},
+  };
+  for (const auto& c : cases) {
+    const auto p = parseOptions(c.args);
+    EXPECT_FALSE(p.options) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(p.error, c.reason) << c.args[0] << " " << c.args[1];
+  }
+}
+
+TEST(Options, TheEndsOfEachRangeAreAccepted) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--level", "1"}, {"--level", "336"}, {"--until", "0"}, {"--until", "1e9"},
+           {"--size", "16x16"}, {"--size", "4096x4096"}}) {
+    EXPECT_TRUE(parseOptions(args).options) << args[0] << " " << args[1];
+  }
+}
+
+TEST(Options, QuietAndVerboseSetTheLogLevel) {
+  EXPECT_EQ(parseOptions({}).options->logLevel, eng::LogLevel::Info);
+  EXPECT_EQ(parseOptions({"--quiet"}).options->logLevel, eng::LogLevel::Error);
+  EXPECT_EQ(parseOptions({"--verbose"}).options->logLevel, eng::LogLevel::Debug);
+}

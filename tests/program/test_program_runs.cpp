@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -15,19 +17,44 @@ namespace fs = std::filesystem;
 namespace {
 struct RunResult {
   int status = -1;
-  std::string output;  // stdout and stderr together
+  std::string out;     // standard output
+  std::string err;     // standard error
+  std::string output;  // both, standard output first
 };
 
-RunResult run(const std::string& args) {
-  const std::string cmd = std::string(MARBLESORT_BINARY) + " " + args + " 2>&1";
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs a shell command line, its standard error kept apart from its standard output.
+RunResult runCommand(const std::string& command) {
+  const fs::path errFile = fs::temp_directory_path() / ("marblesort-stderr-" + std::to_string(::getpid()));
+  const std::string cmd = command + " 2>" + errFile.string();
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
   const int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.err = slurp(errFile);
+  fs::remove(errFile);
+  r.output = r.out + r.err;
   return r;
+}
+
+RunResult run(const std::string& args) { return runCommand(std::string(MARBLESORT_BINARY) + " " + args); }
+
+// The same with the environment changed first (`env` arguments, e.g. "-u DISPLAY HOME=/x").
+RunResult runWithEnv(const std::string& env, const std::string& args) {
+  return runCommand("env " + env + " " + MARBLESORT_BINARY + " " + args);
+}
+
+std::size_t lineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 class ProgramRuns : public ::testing::Test {
@@ -128,6 +155,280 @@ TEST_F(ProgramRuns, ARecordedRunReplaysToTheSameFinalState) {
   const auto ja = readJson(firstDump), jb = readJson(secondDump);
   ASSERT_FALSE(ja.is_discarded());
   EXPECT_EQ(ja, jb);
+}
+
+// Home → level select → level 1: the level button logs its fixed line ("Button clicked ENDED").
+const char* kToLevelOne = "at 1.2 tap @play\nat 3.0 tap @level:1\nat 4 end\n";
+
+TEST_F(ProgramRuns, StandardOutputCarriesOnlyTheDumpAndTheLogGoesToStandardError) {
+  const std::string replay = file("r.txt", kToLevelOne);
+  const RunResult plain = run("--headless --seed 1 --store " + file("a.sqlite") + " --replay " + replay);
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_EQ(plain.out, "");
+  EXPECT_NE(plain.err.find("Button clicked ENDED"), std::string::npos) << plain.err;
+
+  const RunResult dumped = run("--headless --seed 1 --store " + file("b.sqlite") + " --replay " + replay + " --dump -");
+  ASSERT_EQ(dumped.status, 0) << dumped.output;
+  const auto json = nlohmann::json::parse(dumped.out, nullptr, false);
+  ASSERT_FALSE(json.is_discarded()) << dumped.out;
+  EXPECT_EQ(json["globals"]["SelectedLevel"], 1);
+
+  const RunResult help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: marblesort", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+}
+
+TEST_F(ProgramRuns, QuietAndVerboseSetHowMuchIsLogged) {
+  const std::string replay = file("r.txt", kToLevelOne);
+  const struct {
+    const char* option;
+    bool info;   // the game's fixed lines
+    bool debug;  // each replayed event, the folders in use
+  } cases[] = {{"", true, false}, {"--quiet", false, false}, {"--verbose", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const RunResult r = run(std::string("--headless --seed 1 ") + c.option + " --store " + file(std::string("s") +
+                            c.option + ".sqlite") + " --replay " + replay);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find("Button clicked ENDED") != std::string::npos, c.info) << r.err;
+    EXPECT_EQ(r.err.find("replay: " + replay + ":2: at 3 tap @level:1") != std::string::npos, c.debug) << r.err;
+    EXPECT_EQ(r.err.find("assets: " MARBLESORT_SOURCE_DIR "/assets") != std::string::npos, c.debug) << r.err;
+  }
+}
+
+// Without a display the game says so in one line and leaves the user's folders as they were: no save file,
+// no writable folder (the default store lives under XDG_DATA_HOME, or HOME/.local/share without it).
+TEST_F(ProgramRuns, WithoutADisplayTheGameSaysSoInOneLineAndCreatesNothing) {
+  for (const bool xdg : {true, false}) {
+    SCOPED_TRACE(xdg ? "XDG_DATA_HOME set" : "HOME only");
+    const fs::path home = dir / (xdg ? "home-xdg" : "home"), data = dir / "data";
+    fs::create_directories(home);
+    fs::create_directories(data);
+    const std::string env = std::string("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                            (xdg ? "XDG_DATA_HOME=" + data.string() : "-u XDG_DATA_HOME") + " HOME=" + home.string();
+    const RunResult r = runWithEnv(env, "");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(home)) << fs::directory_iterator(home)->path();
+    EXPECT_TRUE(fs::is_empty(data));
+  }
+}
+
+TEST_F(ProgramRuns, ThePlayScriptWithoutADisplaySaysWhatToDoBeforeBuildingAnything) {
+  const RunResult r = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME=" + dir.string() +
+                                 " " MARBLESORT_SOURCE_DIR "/play");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");  // nothing installed, configured or built
+  EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+  EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramRuns, LevelThreeThirtySixStartsOnTheFifteenTubeBoardItIsPlayedOnAfterThreeThirtyFive) {
+  const RunResult r = run("--headless --seed 2 --level 336 --until 3 --store " + file("s.sqlite") + " --dump -");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto d = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["scene"], "PlayArea");
+  EXPECT_EQ(d["board"]["level"], 336);
+  EXPECT_EQ(d["board"]["tubeCount"], 15);
+  EXPECT_EQ(d["board"]["ballCount"], 52);
+}
+
+// The option itself saves nothing: a run started on a level, with no input, leaves the same saved keys as
+// a plain launch does, on a fresh store and on one with progress.
+TEST_F(ProgramRuns, StartingOnALevelSavesNothingALaunchDoesNotSave) {
+  auto storeAfter = [&](const std::string& store, const std::string& extra) {
+    const RunResult r = run("--headless --seed 1 --until 2 --store " + store + " " + extra + " --dump -");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return nlohmann::json::parse(r.out, nullptr, false)["store"];
+  };
+  EXPECT_EQ(storeAfter(file("fresh-level.sqlite"), "--level 50"), storeAfter(file("fresh.sqlite"), ""));
+
+  // Progress made by play (a skip of level 3 raises "LevelOpen" to 4), then a run on level 200.
+  const std::string played = file("played.sqlite");
+  const std::string skip = file("skip.txt", "at 2 tap @skip\nat 2.5 ad reward\nat 2.6 ad close\nat 5 end\n");
+  ASSERT_EQ(run("--headless --ads instant --level 3 --replay " + skip + " --store " + played).status, 0);
+  const auto before = storeAfter(played, "");
+  EXPECT_EQ(before["LevelOpen"], 4);
+  EXPECT_EQ(storeAfter(played, "--level 200"), before);
+}
+
+// While the level complete popup is up over the won board, the board is still the level just won and
+// SelectedLevel already names the next one.
+TEST_F(ProgramRuns, TheDumpedBoardNamesTheLevelItWasBuiltFor) {
+  const std::string dump = file("d.json");
+  const std::string skip =
+      file("skip.txt", "at 2 tap @skip\nat 2.5 ad reward\nat 2.6 ad close\nat 5 dump " + dump + "\nat 5 end\n");
+  const RunResult r = run("--headless --ads instant --level 5 --replay " + skip + " --store " + file("s.sqlite"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto d = readJson(dump);
+  ASSERT_EQ(d["popups"], nlohmann::json::array({"LevelComplete"}));
+  EXPECT_EQ(d["board"]["level"], 5);
+  EXPECT_EQ(d["globals"]["SelectedLevel"], 6);
+}
+
+// A background stops the game's clock but not the session's: a replay's later lines still come, however
+// long the background lasts, and the game time in the dump is the time it was in the foreground.
+TEST_F(ProgramRuns, AReplayRunsOnThroughABackgroundOfAnyLength) {
+  const std::string dump = file("d.json");
+  const std::string replay = file("r.txt", "at 1 background\nat 20000 foreground\nat 20000.5 tap @play\n"
+                                           "at 20003 dump " + dump + "\nat 20003 end\n");
+  const RunResult r = run("--headless --seed 1 --store " + file("s.sqlite") + " --replay " + replay);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto d = readJson(dump);
+  EXPECT_EQ(d["scene"], "LevelScreen");
+  EXPECT_NEAR(d["time"].get<double>(), 4.0, 1e-6);
+}
+
+// --record writes the tick each input came on, so its file replays on the same ticks at any length of
+// session, across a background too: recording the replay of a recording gives the same file again.
+TEST_F(ProgramRuns, ARecordingReplaysOnItsOwnTicksAfterTenThousandSeconds) {
+  std::string taps = "at 1.2 tap @play\nat 4000 background\nat 6000 foreground\n";
+  for (int k = 0; k < 40; ++k) {
+    // Presses and moves in the level grid at times that fall between ticks, long after launch.
+    const double t = 10000 + k * 0.1 + 0.0001 * k;
+    taps += "at " + std::to_string(t) + " drag 300 " + std::to_string(700 - k) + " 300 " + std::to_string(500 + k) +
+            " 0.05\n";
+  }
+  const std::string first = file("first.txt"), second = file("second.txt");
+  const std::string dumpA = file("a.json"), dumpB = file("b.json");
+  const std::string replay = file("r.txt", taps + "at 10010 end\n");
+  const RunResult a = run("--headless --seed 5 --store " + file("a.sqlite") + " --replay " + replay + " --record " +
+                          first + " --dump " + dumpA);
+  ASSERT_EQ(a.status, 0) << a.output;
+  const RunResult b = run("--headless --seed 5 --store " + file("b.sqlite") + " --replay " + first + " --record " +
+                          second + " --dump " + dumpB);
+  ASSERT_EQ(b.status, 0) << b.output;
+  EXPECT_EQ(slurp(first), slurp(second));
+  EXPECT_EQ(readJson(dumpA), readJson(dumpB));
+  EXPECT_NE(slurp(first).find("at 10003.9"), std::string::npos) << "the drags were recorded";
+}
+
+// Input the program must refuse stops it before the game starts, with exit status 2 and a message saying
+// which option or which line of which file.
+TEST_F(ProgramRuns, RefusedInputExitsTwoNamingTheOptionOrTheLine) {
+  fs::create_directories(dir / "folder");
+  const std::string drag = file("drag.txt", "at 1 drag 0 0 10 10 100000000000\n");
+  const std::string far = file("far.txt", "at 1 tap 3.5e38 1\n");
+  const std::string nul = file("nul.txt", std::string("at 1 dump a\0b.json\n", 19));
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--headless --replay " + (dir / "folder").string(),
+       (dir / "folder").string() + ": is a folder, not a replay file"},
+      {"--headless --replay " + drag, drag + ":1: drag seconds '100000000000' are past 1e9"},
+      {"--headless --replay " + far, far + ":1: coordinate '3.5e38' lies beyond 100000 pixels"},
+      {"--headless --replay " + nul, nul + ":1: control character 0x00 in the line"},
+      {"--headless --until inf", "--until needs a time in seconds"},
+      {"--headless --until 1 --size 16384x16384", "--size takes WxH with each side from 16 to 4096"},
+      {"--headless --until 1 --level 2147483647", "--level takes a level number from 1 to 336"},
+      {"--headless --until 1 --level 0", "--level takes a level number from 1 to 336"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run(c.args + " --store " + file("s.sqlite"));
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(dir / "s.sqlite")) << c.args << ": the game started";
+  }
+}
+
+// The program finds the source tree's assets from anywhere in the build tree it was built in (an
+// out-of-tree build is such a tree); a copy outside it (as an install is) does not look there.
+TEST_F(ProgramRuns, AProgramInItsBuildTreeFindsTheSourceAssetsWhereverItLies) {
+  const fs::path inside = fs::path(MARBLESORT_BINARY_DIR) / ("assets-search-" + std::to_string(::getpid())) / "a" / "b";
+  const fs::path outside = dir / "elsewhere" / "bin";
+  for (const fs::path& folder : {inside, outside}) {
+    fs::create_directories(folder);
+    fs::copy_file(MARBLESORT_BINARY, folder / "marblesort");
+  }
+  const std::string source = MARBLESORT_SOURCE_DIR "/assets";
+  const RunResult in = runCommand((inside / "marblesort").string() + " --headless --until 1 --verbose --store " +
+                                  file("in.sqlite"));
+  const RunResult out = runCommand((outside / "marblesort").string() + " --headless --until 1 --verbose --store " +
+                                   file("out.sqlite"));
+  fs::remove_all(inside.parent_path().parent_path());
+  EXPECT_EQ(in.status, 0) << in.output;
+  EXPECT_NE(in.err.find("assets: " + source), std::string::npos) << in.err;
+  // Outside, the installed folder is used if this machine has one; the source tree's never.
+  EXPECT_EQ(out.output.find(source), std::string::npos) << out.output;
+}
+
+// Every file the game names is checked at start: one missing or damaged stops the program before anything
+// is shown (exit 1, no save file made), naming that file and what is wrong with it.
+TEST_F(ProgramRuns, AMissingOrDamagedAssetStopsTheStartNamingTheFile) {
+  const fs::path source = MARBLESORT_SOURCE_DIR "/assets";
+  const auto cut = [](const fs::path& p, double part) {
+    fs::resize_file(p, static_cast<std::uintmax_t>(static_cast<double>(fs::file_size(p)) * part));
+  };
+  const auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+  const auto flipMiddleByte = [](const fs::path& p) {
+    std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+    const auto middle = static_cast<std::streamoff>(fs::file_size(p) / 2);
+    f.seekg(middle);
+    const char c = static_cast<char>(f.get() ^ 0x20);
+    f.seekp(middle);
+    f.put(c);
+  };
+  const struct {
+    const char* file;
+    std::function<void(const fs::path&)> damage;
+    const char* reason;
+  } cases[] = {
+      {"PA_TestTube.png", [](const fs::path& p) { fs::remove(p); }, "missing"},
+      {"LCS_Next.png", [&](const fs::path& p) { cut(p, 0.5); }, "truncated"},
+      {"TS_Close.png", [&](const fs::path& p) { write(p, "garbage"); }, "not a PNG image"},
+      {"LS_Level_Open.png", flipMiddleByte, "damaged"},
+      {"TS_Icon_Video.png", [&](const fs::path& p) { write(p, ""); }, "empty file"},
+      {"MONTSERRAT-SEMIBOLD.TTF", [](const fs::path& p) { fs::remove(p); }, "missing"},
+      {"MONTSERRAT-SEMIBOLD.TTF", [&](const fs::path& p) { cut(p, 0.9); }, "truncated"},
+      {"BGMusic.mp3", [&](const fs::path& p) { cut(p, 0.3); }, "truncated"},
+      {"tap button.mp3", [](const fs::path& p) { fs::remove(p); }, "missing"},
+      {"particle_texture4.plist", [&](const fs::path& p) { write(p, "<particles"); }, "does not parse"},
+      {"particle_spark.png", [](const fs::path& p) { fs::remove(p); }, "missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.reason);
+    const fs::path assets = dir / "assets";
+    fs::remove_all(assets);
+    fs::copy(source, assets);
+    c.damage(assets / c.file);
+    const fs::path store = dir / "s.sqlite";
+    const RunResult r = run("--headless --until 1 --assets " + assets.string() + " --store " + store.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.err.find("the assets in " + assets.string() + " are incomplete or damaged"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(std::string("  ") + c.file + ": " + c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(lineCount(r.err), 2u) << "one file named: " << r.err;
+    EXPECT_FALSE(fs::exists(store));
+  }
+}
+
+// A long session keeps a window of its recent records for the dump, with a count of them all beside it,
+// so memory stays flat: 1200 taps of the music switch, each with its tap sound.
+TEST_F(ProgramRuns, TheDumpKeepsTheRecentEffectsAndCountsThemAll) {
+  std::string taps;
+  for (int k = 0; k < 1200; ++k) taps += "at " + std::to_string(1.5 + k * 0.05) + " tap @music\n";
+  const std::string replay = file("r.txt", taps + "at 70 end\n");
+  const RunResult r = run("--headless --seed 1 --store " + file("s.sqlite") + " --replay " + replay + " --dump -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["audio"]["effects"].size(), 1000u);
+  EXPECT_EQ(d["audio"]["effects"].back(), "tap button.mp3");
+  EXPECT_EQ(d["audio"]["effectsCount"], 1200);
+  EXPECT_EQ(d["adsCount"], d["ads"].size());  // a handful of ad calls: all of them kept
+  EXPECT_EQ(d["hostCount"], 0);
+}
+
+TEST_F(ProgramRuns, ARecordingThatCannotBeWrittenEndsTheRunWithStatusOne) {
+  const std::string where = (dir / "no-such-folder" / "rec.txt").string();
+  const RunResult r = run("--headless --until 1 --store " + file("s.sqlite") + " --record " + where);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.err.find("marblesort: cannot write " + where), std::string::npos) << r.err;
 }
 
 namespace {

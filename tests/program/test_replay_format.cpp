@@ -72,7 +72,7 @@ TEST(ReplayPlayer, DeliversEventsAtTheFirstFrameAtOrAfterTheirTimeAndSpreadsDrag
   ReplayPlayer player(r.events, "r", d);
   std::vector<std::size_t> sizes;
   for (int frame = 0; frame < 8 && !player.ended(); ++frame) {
-    ASSERT_FALSE(player.beforeFrame(frame / 60.0).has_value());
+    ASSERT_FALSE(player.beforeFrame(frame).has_value());
     sizes.push_back(log.size());
   }
   // frame 3 (t = 0.05): press and the key; then a move per frame; release at 0.05 + 3 frames.
@@ -94,4 +94,82 @@ TEST(ReplayPlayer, AControlThatCannotBeTappedIsAnErrorAtItsLine) {
   const auto err = player.beforeFrame(0);
   ASSERT_TRUE(err.has_value());
   EXPECT_EQ(*err, "r.txt:2: control 'nowhere' is not visible");
+}
+
+// Input the game cannot hold is refused at its line before the run starts: times and drags past a billion
+// seconds, coordinates that would turn into infinities on their way into design units, control characters
+// that would cut a file name short or hide in a control name.
+TEST(ReplayFormat, InputBeyondWhatTheGameCanHoldIsRefusedAtItsLine) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {"at 1 drag 0 0 10 10 1e10\n", "r.txt:1: drag seconds '1e10' are past 1e9"},
+      {"at 1e10 end\n", "r.txt:1: time '1e10' is past 1e9 seconds"},
+      {"at inf end\n", "r.txt:1: bad time 'inf'"},
+      {"at nan end\n", "r.txt:1: bad time 'nan'"},
+      {"at 1 tap 3.5e38 10\n", "r.txt:1: coordinate '3.5e38' lies beyond 100000 pixels"},
+      {"at 1 tap 10 -3.5e38\n", "r.txt:1: coordinate '-3.5e38' lies beyond 100000 pixels"},
+      {"at 1 press 1e300 0\n", "r.txt:1: coordinate '1e300' lies beyond 100000 pixels"},
+      {"at 1 drag 0 0 100001 0 1\n", "r.txt:1: coordinate '100001' lies beyond 100000 pixels"},
+      {"at 1 tap inf 0\n", "r.txt:1: tap takes X Y or @control"},
+      {"at 1 move nan 0\n", "r.txt:1: move takes X Y"},
+      {"at 1 dump a\0b.json\n"s, "r.txt:1: control character 0x00 in the line"},
+      {"\nat 1 shot a\x1b.png\n", "r.txt:2: control character 0x1b in the line"},
+      {"at 1 tap @pl\x7f" "ay\n", "r.txt:1: control character 0x7f in the line"},
+      {"at 1 shot a\tb.png\n", "r.txt:1: shot file name holds a tab"},
+  };
+  for (const auto& c : cases) {
+    const ParsedReplay r = parseReplay(c.text, "r.txt");
+    EXPECT_EQ(r.error, c.expected) << c.text;
+    EXPECT_TRUE(r.events.empty());
+  }
+  // What lies inside the bounds still reads, tabs between words and a CR line end included.
+  const ParsedReplay ok = parseReplay("at\t1e9 tap -100000 100000\r\nat 2 drag 0 0 1 1 1e9\n", "r.txt");
+  EXPECT_EQ(ok.error, "");
+  EXPECT_EQ(ok.events.size(), 2u);
+}
+
+// --record writes every time in the digits that read back as the very same tick, however long the run.
+TEST(ReplayFormat, RecordedTimesAndPointsReadBackExactly) {
+  for (const session_clock::Tick tick : {session_clock::Tick{1}, session_clock::Tick{59}, session_clock::Tick{60001},
+                                         session_clock::Tick{600001}, session_clock::Tick{60000001},
+                                         session_clock::Tick{59999999999}}) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Press;
+    e.time = session_clock::secondsOfTick(tick);
+    e.x = 1234.5678f;
+    e.y = 0.1f;
+    const ParsedReplay r = parseReplay(formatReplayEvent(e) + "\n", "r");
+    ASSERT_EQ(r.error, "") << formatReplayEvent(e);
+    ASSERT_EQ(r.events.size(), 1u);
+    EXPECT_EQ(session_clock::tickAtOrAfter(r.events[0].time), tick) << formatReplayEvent(e);
+    EXPECT_EQ(r.events[0].x, e.x);
+    EXPECT_EQ(r.events[0].y, e.y);
+  }
+}
+
+TEST(ReplayClock, ATimeIsDueAtTheFirstTickStartingAtOrAfterIt) {
+  const struct {
+    double seconds;
+    session_clock::Tick tick;
+  } cases[] = {{0, 0}, {1.2, 72}, {0.01, 1}, {1.0 / 60, 1}, {0.0166666667, 1}, {1000.01667, 60002}, {2.9, 174}};
+  for (const auto& c : cases) EXPECT_EQ(session_clock::tickAtOrAfter(c.seconds), c.tick) << c.seconds;
+}
+
+// A drag is made as it plays: one of a million seconds costs nothing up front and presses, moves and holds.
+TEST(ReplayPlayer, ALongDragIsMadeAsItPlays) {
+  const ParsedReplay r = parseReplay("at 0 drag 0 0 600 0 1000000\n", "r");
+  ASSERT_EQ(r.error, "");
+  std::vector<std::pair<int, float>> touches;
+  ReplayPlayer::Driver d;
+  d.touch = [&](eng::EventDispatcher::TouchPhase p, eng::Vec2 px) { touches.emplace_back(static_cast<int>(p), px.x); };
+  ReplayPlayer player(r.events, "r", d);
+  for (session_clock::Tick tick = 0; tick < 3; ++tick) ASSERT_FALSE(player.beforeFrame(tick).has_value());
+  ASSERT_EQ(touches.size(), 3u);
+  EXPECT_EQ(touches[0].first, static_cast<int>(eng::EventDispatcher::TouchPhase::Began));
+  EXPECT_EQ(touches[2].first, static_cast<int>(eng::EventDispatcher::TouchPhase::Moved));
+  EXPECT_FLOAT_EQ(touches[2].second, 600.f * 2 / 60e6f);
+  EXPECT_FALSE(player.finished());
 }

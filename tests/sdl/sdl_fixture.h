@@ -16,6 +16,7 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/nodes/texture_cache.h"
+#include "tests/support/temp_dir.h"
 
 namespace sdltest {
 
@@ -24,23 +25,7 @@ inline void useDummyDrivers() {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-/// A fresh folder under the system temp dir, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sdl_test_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] const std::string& path() const { return path_; }
-  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = testsupport::TempDir;
 
 /// Captures engine log lines for the object's life.
 class LogCapture {

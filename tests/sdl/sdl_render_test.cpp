@@ -3,66 +3,16 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
-#include "engine/backend/sdl/sdl_graphics.h"
 #include "engine/backend/sdl/sdl_stats.h"
-#include "engine/core/scene.h"
-#include "engine/core/view.h"
-#include "engine/nodes/sprite.h"
-#include "sdl_fixture.h"
+#include "render_fixture.h"
 
 using namespace eng;
-using sdltest::near;
-using sdltest::str;
+using namespace sdltest;
 
 namespace {
-
-constexpr SDL_Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
-
-// Clips its children to its content rectangle.
-class ClipNode : public Node {
- public:
-  [[nodiscard]] bool clipsChildren() const override { return true; }
-  [[nodiscard]] Rect clipRect() const override { return {0, 0, getContentSize().width, getContentSize().height}; }
-};
-
-class RenderTest : public sdltest::EngineTest {
- protected:
-  // A w × h pixel target showing a design frame of `design` (exact fit).
-  void open(int w, int h, Size design) {
-    std::string error;
-    // Test images by bare name from the temp folder; absolute names (fonts) as they are.
-    g_ = SdlGraphics::createOffscreen(
-        w, h, [this](const std::string& n) { return n.starts_with('/') ? n : tmp_.file(n); }, &error);
-    ASSERT_NE(g_, nullptr) << error;
-    auto v = std::make_unique<View>(Size{static_cast<float>(w), static_cast<float>(h)});
-    v->setDesignResolutionSize(design.width, design.height, ResolutionPolicy::ExactFit);
-    Director::getInstance()->setOpenGLView(std::move(v));
-    Director::getInstance()->setGraphics(g_.get());
-    scene_ = Scene::create();
-    Director::getInstance()->runWithScene(scene_);
-  }
-  void TearDown() override {
-    sdltest::EngineTest::TearDown();
-    g_.reset();
-  }
-  Sprite* sprite(const std::string& name, Vec2 pos, Node* parent = nullptr) {
-    Sprite* s = Sprite::create(name);
-    s->setPosition(pos);
-    (parent ? parent : scene_)->addChild(s);
-    return s;
-  }
-  void draw() { Director::getInstance()->drawScene(); }
-  SDL_Color px(int x, int y) { return sdltest::pixelAt(g_->surface(), x, y); }
-  void png(const std::string& name, int w, int h, const std::function<SDL_Color(int, int)>& c) {
-    sdltest::writePng(tmp_.file(name), w, h, c);
-  }
-  void solid(const std::string& name, int w, int h, SDL_Color c) { sdltest::writeSolidPng(tmp_.file(name), w, h, c); }
-
-  sdltest::TempDir tmp_;
-  std::unique_ptr<SdlGraphics> g_;
-  Scene* scene_ = nullptr;
-};
 
 TEST_F(RenderTest, PositionAndScaleFollowTheExactFitOfANonUniformView) {
   // 200 × 100 design units on 400 × 100 pixels: x doubles, y stays, and y flips.
@@ -372,6 +322,36 @@ TEST_F(RenderTest, TextCacheStaysBoundedAndAMissingFontLogsOnce) {
   EXPECT_EQ(log.count("nofont.ttf"), 1);
 }
 
+TEST_F(RenderTest, OneFontServesEverySizeAndDrawsEachAsIfOpenedAtIt) {
+  const std::string font = sdltest::testFont();
+  if (font.empty()) GTEST_SKIP() << "no TrueType font on this machine";
+  open(10, 10, {10, 10});
+  TextStyle st;
+  st.font = font;
+  st.size = 24;
+  // The same text at 24 points from a fresh device, and from one that drew at 40 and 12 points first.
+  const auto pixelsOf = [](const Texture& t) {
+    const auto& st = static_cast<const SdlTexture&>(t);
+    const PixelBlock b = st.lockPixels();
+    std::vector<std::uint32_t> v;
+    for (int y = 0; y < b.part.h; ++y)
+      for (int x = 0; x < b.part.w; ++x)
+        v.push_back(reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(b.pixels) + y * b.pitch)[x]);
+    st.unlockPixels();
+    return std::make_pair(b.part, v);
+  };
+  const auto fresh = pixelsOf(*g_->renderText("Resized?", st));
+  g_->clearCaches();
+  for (const float size : {40.f, 12.f}) {
+    TextStyle other = st;
+    other.size = size;
+    EXPECT_FALSE(g_->renderText("Other sizes", other)->empty());
+  }
+  const auto after = pixelsOf(*g_->renderText("Resized?", st));
+  EXPECT_EQ(after.first, fresh.first);
+  EXPECT_TRUE(after.second == fresh.second);
+}
+
 TEST_F(RenderTest, CaptureSceneSavesTheRunningSceneAsRgbaPng) {
   open(60, 40, {60, 40});
   solid("red.png", 10, 10, kRed);
@@ -411,10 +391,12 @@ TEST_F(RenderTest, StatisticsShowFiguresInTheBottomLeftCorner) {
   SdlStats stats;
   for (int i = 0; i <= 30; ++i) stats.frame(i / 60.0, 0.002, 7);
   EXPECT_EQ(stats.text(), "60.0 FPS\n2.00 MS\n7 NODES");
+  // Over the finished frame, as the platform draws them.
   SdlRenderer& r = g_->sdlRenderer();
   r.beginFrame();
-  stats.draw(g_->sdl());
   r.endFrame();
+  stats.draw(g_->sdl());
+  SDL_RenderFlush(g_->sdl());
   // Three lines of at most 8 glyphs at 2 pixels per font pixel: about 100 × 60 pixels.
   int inkBottomLeft = 0, inkElsewhere = 0;
   for (int y = 0; y < 200; ++y) {

@@ -54,6 +54,27 @@ TEST_F(AssetLocatorTest, SearchesBuildTreeThenInstallFolderForTheMarker) {
   EXPECT_EQ(locator.searched().size(), 1u);
 }
 
+// A build tree anywhere (here <root>/out, built from <root>/src): its programs find the source tree's
+// assets after the folders around them; a copy outside the tree (an install) never looks there.
+TEST_F(AssetLocatorTest, AProgramInItsBuildTreeFindsTheSourceAssetsAndACopyElsewhereDoesNot) {
+  const std::string install = dir("prefix/share/marblesort/assets"), source = dir("src/assets");
+  const eng::AssetLocator::BuildTree tree{dir("out"), source};
+  makeAssets(source, true);
+  makeAssets(install, true);
+  fs::create_directories(dir("out/deep/er"));
+  fs::create_directories(dir("outside/bin"));
+  const struct {
+    std::string exe;
+    std::string found;
+  } cases[] = {{bin(), source}, {dir("out"), source}, {dir("out/deep/er"), source},
+               {dir("outside/bin"), install}, {dir("out-of-it"), install}};
+  for (const auto& c : cases) {
+    eng::AssetLocator locator({}, c.exe, install, tree);
+    EXPECT_EQ(locator.findRoot(kMarker), c.found) << c.exe;
+    EXPECT_EQ(locator.candidates().back(), install) << c.exe;
+  }
+}
+
 TEST_F(AssetLocatorTest, ExplicitFolderIsTheOnlyOneSearched) {
   makeAssets(dir("out/bin/assets"), true);
   eng::AssetLocator elsewhere(dir("mine/"), bin(), dir("share"));

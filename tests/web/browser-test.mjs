@@ -280,6 +280,8 @@ async function main() {
       await waitForDump(page, '(d) => d.scene === "PlayArea" && d.board && !!d.nodes["tube:1"] && d.ads.length > 0', 'level 1');
       await sleep(1000);  // the ad fades away
       await winLevel(page, click);
+      // The popup takes taps once its input lock is over; the board under it is still level 1's until then.
+      await waitForDump(page, '(d) => d.input.dispatcher', 'the level complete popup taking input');
       await click(page, 'next');
       await waitForDump(page, '(d) => d.board && d.board.level === 2', 'level 2');
       assert((await dumpOf(page)).store.LevelOpen === 2, 'LevelOpen is not 2 after winning level 1');

@@ -10,6 +10,7 @@
 #include "engine/backend/null/null_graphics.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/recent_record.h"
 #include "engine/core/renderer.h"
 #include "engine/core/screenshot.h"
 #include "engine/core/view.h"
@@ -29,7 +30,7 @@ std::string makeTempDir() {
 
 struct HeadlessPlatform::Impl {
   HeadlessOptions options;
-  std::vector<std::string> log;
+  RecentRecord<std::string> log;
   LogSink previousSink;
   std::string tempDir;  // removed at the end when we made it
   std::string storePath;
@@ -44,7 +45,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : impl_(std::make_un
   Impl& m = *impl_;
   const bool echo = m.options.echoLog || std::getenv("MARBLESORT_LOG") != nullptr;
   m.previousSink = setLogSink([this, echo](std::string_view line) {
-    impl_->log.emplace_back(line);
+    impl_->log.push(std::string(line));
     if (echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   });
   if (m.options.storePath.empty() || m.options.writableDir.empty()) m.tempDir = makeTempDir();
@@ -132,7 +133,7 @@ KeyValueStore& HeadlessPlatform::store() { return impl_->services.store(); }
 AssetLocator& HeadlessPlatform::assets() { return impl_->services.assets(); }
 GraphicsDevice& HeadlessPlatform::graphics() { return *impl_->graphics; }
 const std::string& HeadlessPlatform::storePath() const { return impl_->storePath; }
-const std::vector<std::string>& HeadlessPlatform::logLines() const { return impl_->log; }
+const std::vector<std::string>& HeadlessPlatform::logLines() const { return impl_->log.recent(); }
 
 bool HeadlessPlatform::screenshot(const std::string& path) {
   if (!impl_->drawable) return false;

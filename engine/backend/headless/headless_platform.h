@@ -8,7 +8,8 @@
 // (screenshots), so batch runs stay fast. Nobody watches it: it is not interactive and asks no questions.
 //
 // Ownership: owns everything above, and the temporary folder it makes for a store or writable folder
-// that was not given (removed at the end). Engine log lines are kept for its whole life.
+// that was not given (removed at the end). The recent engine log lines are kept (a window, so a long run
+// stays flat).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,7 +76,7 @@ class HeadlessPlatform final : public Platform {
 
   // ---- What the game did ----------------------------------------------------------------------------
   [[nodiscard]] const std::string& storePath() const;
-  /// Every engine log line since start.
+  /// The recent engine log lines since start, oldest first (see RecentRecord).
   [[nodiscard]] const std::vector<std::string>& logLines() const;
 
  private:

@@ -32,7 +32,7 @@ RefPtr<Texture> NullGraphics::loadTexture(const std::string& name) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
   ++imageLoads_;
   const auto size = images_(name);
-  if (!size) logf("texture '%s' not loaded: no such image", name.c_str());
+  if (!size) logErrorf("texture '%s' not loaded: no such image", name.c_str());
   auto t = size ? make<Texture>(size->width, size->height, size->opaque) : make<Texture>(0, 0, false);
   t->source = name;
   textures_.emplace(name, t);

@@ -14,7 +14,7 @@ SdlDevice::SdlDevice(std::string writableDir, const std::string& org, const std:
       writable_ = p;
       SDL_free(p);
     } else {
-      logf("device: no writable folder (%s); using the current one", SDL_GetError());
+      logErrorf("device: no writable folder (%s); using the current one", SDL_GetError());
       writable_ = "./";
     }
   }
@@ -58,11 +58,11 @@ void SdlDevice::vibrate(float seconds) {
     return;
   }
   const auto ms = static_cast<Uint32>(std::lround(std::min(seconds, 10.f) * 1000.f));
-  if (SDL_HapticRumblePlay(haptic_, 0.75f, ms) != 0) logf("device: rumble failed: %s", SDL_GetError());
+  if (SDL_HapticRumblePlay(haptic_, 0.75f, ms) != 0) logErrorf("device: rumble failed: %s", SDL_GetError());
 }
 
 void SdlDevice::openUrl(std::string url) {
-  if (SDL_OpenURL(url.c_str()) != 0) logf("device: cannot open '%s': %s", url.c_str(), SDL_GetError());
+  if (SDL_OpenURL(url.c_str()) != 0) logErrorf("device: cannot open '%s': %s", url.c_str(), SDL_GetError());
 }
 
 }  // namespace eng

@@ -12,250 +12,6 @@
 
 namespace eng {
 
-// ---- SdlTexture -------------------------------------------------------------------------------------
-
-SdlTexture::SdlTexture(std::shared_ptr<sdl_detail::RendererLife> life, SDL_Texture* tex, int w, int h, bool opaque)
-    : Texture(w, h, opaque), life_(std::move(life)), tex_(tex) {}
-
-SdlTexture::~SdlTexture() {
-  // Destroying the renderer already freed every texture it made.
-  if (tex_ && life_ && life_->alive) SDL_DestroyTexture(tex_);
-}
-
-// ---- SdlRenderer ------------------------------------------------------------------------------------
-namespace {
-
-// The software triangle rasteriser of SDL 2.26 overflows on large textured triangles (invalid reads
-// somewhere past 700 pixels a side), so skewed quads are cut into tiles well below that.
-constexpr float kGeometryTile = 256.f;
-
-SDL_BlendMode sdlBlend(BlendMode b, bool opaqueTexture, std::uint8_t alpha) {
-  switch (b) {
-    case BlendMode::None: return SDL_BLENDMODE_NONE;
-    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-    case BlendMode::Alpha: break;
-  }
-  return opaqueTexture && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-}
-
-int roundi(float v) { return static_cast<int>(std::lround(v)); }
-
-SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
-  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
-float scaleOf(const Affine& m) { return std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d); }
-
-bool axisAligned(const Affine& m) {
-  const float eps = 1e-5f * scaleOf(m);
-  return std::fabs(m.b) <= eps && std::fabs(m.c) <= eps;
-}
-
-bool orthogonal(const Affine& m) {
-  const float l1 = std::hypot(m.a, m.b), l2 = std::hypot(m.c, m.d);
-  if (l1 == 0.f || l2 == 0.f) return false;
-  return std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * l1 * l2;
-}
-}  // namespace
-
-SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {}
-
-void SdlRenderer::updateMapping() {
-  int w = 0, h = 0;
-  if (SDL_Texture* target = SDL_GetRenderTarget(r_))
-    SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
-  else
-    SDL_GetRendererOutputSize(r_, &w, &h);
-  outW_ = w;
-  outH_ = h;
-  // Exact fit onto the view's screen within whatever we draw into (the window, or a capture target of its
-  // size): the whole target, or the phone-shaped rectangle in its middle.
-  const View* v = Director::getInstance()->getOpenGLView();
-  const Rect screen = View::screenRectIn({static_cast<float>(w), static_cast<float>(h)}, v ? v->screenAspect() : 0);
-  screen_ = {roundi(screen.minX()), roundi(screen.minY()), roundi(screen.size.width), roundi(screen.size.height)};
-  // A vibration shown as a shake moves the picture only, for a few frames.
-  if (v) {
-    const Vec2 shake = v->shakeOffset(Director::getInstance()->time());
-    screen_.x += roundi(shake.x);
-    screen_.y += roundi(shake.y);
-  }
-  Size d = v ? v->getDesignResolutionSize() : Size{};
-  if (d.width <= 0 || d.height <= 0) d = screen.size;
-  sx_ = d.width > 0 ? static_cast<float>(screen_.w) / d.width : 1.f;
-  sy_ = d.height > 0 ? static_cast<float>(screen_.h) / d.height : 1.f;
-  designH_ = d.height;
-}
-
-void SdlRenderer::beginFrame() {
-  updateMapping();
-  clips_.clear();
-  clipEmpty_ = false;
-  SDL_RenderSetClipRect(r_, nullptr);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  if (letterboxed()) {
-    // The window around the screen: one quiet colour, the same every frame, and nothing drawn over it.
-    SDL_SetRenderDrawColor(r_, surround_.r, surround_.g, surround_.b, 255);
-    SDL_RenderClear(r_);
-    applyClip();
-  }
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_RenderFillRect(r_, &screen_);
-}
-
-bool SdlRenderer::letterboxed() const { return screen_.x != 0 || screen_.y != 0 || screen_.w != outW_ || screen_.h != outH_; }
-
-void SdlRenderer::endFrame() {
-  if (!clips_.empty()) {
-    clips_.clear();
-    applyClip();
-  }
-  SDL_RenderFlush(r_);
-}
-
-Affine SdlRenderer::imageToPixels(const Affine& w, float h) const {
-  // Design → pixels flips y; the image's rows run top down while node space runs bottom up.
-  const Affine t{sx_ * w.a,  -sy_ * w.b, sx_ * w.c, -sy_ * w.d, static_cast<float>(screen_.x) + sx_ * w.tx,
-                 static_cast<float>(screen_.y) + sy_ * (designH_ - w.ty)};
-  return {t.a, t.b, -t.c, -t.d, t.c * h + t.tx, t.d * h + t.ty};
-}
-
-bool SdlRenderer::outsideClip(const Affine& m, Size size) const {
-  const Rect b = m.applyRect({0, 0, size.width, size.height});
-  const float x0 = b.minX(), x1 = b.maxX(), y0 = b.minY(), y1 = b.maxY();
-  const SDL_Rect c = clips_.empty() ? screen_ : clips_.back();
-  return x1 <= static_cast<float>(c.x) || x0 >= static_cast<float>(c.x + c.w) || y1 <= static_cast<float>(c.y) ||
-         y0 >= static_cast<float>(c.y + c.h);
-}
-
-void SdlRenderer::drawTexture(const Texture& tex, const Affine& toWorld, Size size, Color4B color, BlendMode blend) {
-  const auto* st = dynamic_cast<const SdlTexture*>(&tex);
-  SDL_Texture* t = st ? st->sdlTexture() : nullptr;
-  if (!t || color.a == 0 || clipEmpty_ || size.width <= 0 || size.height <= 0) return;
-  const Affine m = imageToPixels(toWorld, size.height);
-  if (outsideClip(m, size)) {
-    ++counters_.culled;
-    return;
-  }
-  SDL_SetTextureBlendMode(t, sdlBlend(blend, tex.opaque(), color.a));
-  SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(t, color.a);
-
-  if (axisAligned(m)) {
-    // Whole pixels, rounded edge by edge, so neighbouring quads meet without gaps or overlaps.
-    float x0 = m.tx, x1 = m.tx + m.a * size.width, y0 = m.ty, y1 = m.ty + m.d * size.height;
-    int flip = SDL_FLIP_NONE;
-    if (x1 < x0) {
-      std::swap(x0, x1);
-      flip |= SDL_FLIP_HORIZONTAL;
-    }
-    if (y1 < y0) {
-      std::swap(y0, y1);
-      flip |= SDL_FLIP_VERTICAL;
-    }
-    const SDL_Rect dst{roundi(x0), roundi(y0), roundi(x1) - roundi(x0), roundi(y1) - roundi(y0)};
-    if (dst.w <= 0 || dst.h <= 0) return;
-    ++counters_.copies;
-    if (flip == SDL_FLIP_NONE)
-      SDL_RenderCopy(r_, t, nullptr, &dst);
-    else
-      SDL_RenderCopyEx(r_, t, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    return;
-  }
-  if (orthogonal(m)) {
-    // Rotation (and scale, and a mirror) only: SDL scales, flips, then turns clockwise about the centre.
-    const float angle = std::atan2(m.b, m.a);
-    const float s1 = std::hypot(m.a, m.b);
-    float s2 = -m.c * std::sin(angle) + m.d * std::cos(angle);
-    const bool mirrored = s2 < 0;
-    s2 = std::fabs(s2);
-    const Vec2 c = m.apply({size.width / 2, size.height / 2});
-    const float w = s1 * size.width, h = s2 * size.height;
-    const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
-    ++counters_.rotated;
-    SDL_RenderCopyExF(r_, t, nullptr, &dst, angle * 180.0 / kPi, nullptr,
-                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-    return;
-  }
-  ++counters_.geometry;
-  drawQuadGeometry(t, m, size, {color.r, color.g, color.b, color.a});
-}
-
-void SdlRenderer::drawQuadGeometry(SDL_Texture* t, const Affine& m, Size size, SDL_Color c) {
-  const float lx = std::hypot(m.a, m.b) * size.width, ly = std::hypot(m.c, m.d) * size.height;
-  const int nx = std::clamp(static_cast<int>(std::ceil(lx / kGeometryTile)), 1, 64);
-  const int ny = std::clamp(static_cast<int>(std::ceil(ly / kGeometryTile)), 1, 64);
-  verts_.clear();
-  indices_.clear();
-  for (int j = 0; j <= ny; ++j) {
-    for (int i = 0; i <= nx; ++i) {
-      const float u = static_cast<float>(i) / nx, v = static_cast<float>(j) / ny;
-      const Vec2 p = m.apply({u * size.width, v * size.height});
-      verts_.push_back({{p.x, p.y}, c, {u, v}});
-    }
-  }
-  for (int j = 0; j < ny; ++j) {
-    for (int i = 0; i < nx; ++i) {
-      const int a = j * (nx + 1) + i, b = a + 1, d = a + nx + 1, e = d + 1;
-      indices_.insert(indices_.end(), {a, b, e, a, e, d});
-    }
-  }
-  SDL_RenderGeometry(r_, t, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
-}
-
-void SdlRenderer::fillRect(const Affine& toWorld, Size size, Color4B color) {
-  if (color.a == 0 || clipEmpty_ || size.width <= 0 || size.height <= 0) return;
-  const Affine m = imageToPixels(toWorld, size.height);
-  if (outsideClip(m, size)) {
-    ++counters_.culled;
-    return;
-  }
-  ++counters_.fills;
-  SDL_SetRenderDrawBlendMode(r_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r_, color.r, color.g, color.b, color.a);
-  if (axisAligned(m)) {
-    float x0 = m.tx, x1 = m.tx + m.a * size.width, y0 = m.ty, y1 = m.ty + m.d * size.height;
-    if (x1 < x0) std::swap(x0, x1);
-    if (y1 < y0) std::swap(y0, y1);
-    const SDL_Rect dst{roundi(x0), roundi(y0), roundi(x1) - roundi(x0), roundi(y1) - roundi(y0)};
-    if (dst.w > 0 && dst.h > 0) SDL_RenderFillRect(r_, &dst);
-    return;
-  }
-  drawQuadGeometry(nullptr, m, size, {color.r, color.g, color.b, color.a});
-}
-
-void SdlRenderer::pushClip(const Rect& designRect) {
-  const Vec2 a = toPixels({designRect.minX(), designRect.maxY()});
-  const Vec2 b = toPixels({designRect.maxX(), designRect.minY()});
-  const int x0 = roundi(std::min(a.x, b.x)), x1 = roundi(std::max(a.x, b.x));
-  const int y0 = roundi(std::min(a.y, b.y)), y1 = roundi(std::max(a.y, b.y));
-  const SDL_Rect outer = clips_.empty() ? screen_ : clips_.back();
-  clips_.push_back(intersect(outer, {x0, y0, x1 - x0, y1 - y0}));
-  applyClip();
-}
-
-void SdlRenderer::popClip() {
-  if (clips_.empty()) return;
-  clips_.pop_back();
-  applyClip();
-}
-
-void SdlRenderer::applyClip() {
-  if (clips_.empty()) {
-    // Nothing the game draws spills out of its screen (a popup's backdrop is larger than the frame).
-    clipEmpty_ = false;
-    SDL_RenderSetClipRect(r_, letterboxed() ? &screen_ : nullptr);
-    return;
-  }
-  const SDL_Rect& c = clips_.back();
-  // SDL reads an empty clip rectangle as "no clipping"; we draw nothing instead.
-  clipEmpty_ = c.w <= 0 || c.h <= 0;
-  if (!clipEmpty_) SDL_RenderSetClipRect(r_, &c);
-}
-
-// ---- SdlGraphics ------------------------------------------------------------------------------------
 namespace {
 
 std::uint32_t pickFormat(SDL_Renderer* r) {
@@ -269,22 +25,39 @@ std::uint32_t pickFormat(SDL_Renderer* r) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
-bool noTransparentPixel(SDL_Surface* s) {
-  if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) return true;
+// The part of a 32-bit surface that is not fully transparent, and whether every pixel is fully opaque.
+struct Ink {
+  PixelRect rect;
+  bool opaque = true;
+};
+Ink inkOf(SDL_Surface* s) {
+  Ink ink;
+  if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) {
+    ink.rect = {0, 0, s->w, s->h};
+    return ink;
+  }
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
   const Uint32 mask = s->format->Amask;
-  bool opaque = true;
-  for (int y = 0; y < s->h && opaque; ++y) {
+  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < s->h; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    int first = -1, last = -1;
     for (int x = 0; x < s->w; ++x) {
-      if ((row[x] & mask) != mask) {
-        opaque = false;
-        break;
-      }
+      const Uint32 a = row[x] & mask;
+      if (a != mask) ink.opaque = false;
+      if (a == 0) continue;
+      if (first < 0) first = x;
+      last = x;
     }
+    if (first < 0) continue;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  return opaque;
+  if (x1 >= 0) ink.rect = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  return ink;
 }
 
 void initImageOnce() {
@@ -293,6 +66,11 @@ void initImageOnce() {
     return true;
   }();
   (void)done;
+}
+
+std::size_t textureBytes(const Texture& t) {
+  const auto* st = dynamic_cast<const SdlTexture*>(&t);
+  return st ? static_cast<std::size_t>(st->ink().w) * static_cast<std::size_t>(st->ink().h) * 4 : 0;
 }
 
 SDL_Point targetSize(SDL_Renderer* r) {
@@ -311,13 +89,25 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer, PathResolver resolve)
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   format_ = pickFormat(renderer);
+  setUpDrawing();
   initImageOnce();
   ttfReady_ = TTF_Init() == 0;
-  if (!ttfReady_) logf("text: SDL_ttf did not start (%s); labels stay empty", TTF_GetError());
+  if (!ttfReady_) logErrorf("text: SDL_ttf did not start (%s); labels stay empty", TTF_GetError());
+}
+
+void SdlGraphics::setUpDrawing() {
+  // The software renderer stretches slowly and mirrors through a temporary surface: it draws from copies
+  // made at the drawn size. A GPU stretches for free.
+  if (software_) {
+    renderer_.useSizedCopies(format_, kSizedCopyBudget);
+    life_->copies = renderer_.sizedCopies();
+  }
 }
 
 SdlGraphics::~SdlGraphics() {
   clearCaches();
+  life_->copies = nullptr;
+  renderer_.dropSizedCopies();
   life_->alive = false;
   SDL_DestroyRenderer(life_->renderer);
   life_->renderer = nullptr;
@@ -344,6 +134,9 @@ std::unique_ptr<SdlGraphics> SdlGraphics::createOffscreen(int width, int height,
   g->surface_ = s;
   g->software_ = true;
   g->format_ = s->format->format;
+  g->setUpDrawing();
+  // The surface keeps what was drawn on it from frame to frame.
+  g->renderer_.setPersistentTarget(true);
   return g;
 }
 
@@ -351,26 +144,40 @@ void SdlGraphics::clearCaches() {
   textures_.clear();
   texts_.clear();
   textOrder_.clear();
-  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  textBytes_ = 0;
+  for (auto& [name, f] : fonts_) TTF_CloseFont(f.font);
   fonts_.clear();
 }
 
 RefPtr<Texture> SdlGraphics::emptyTexture(const std::string& source) {
-  auto t = make<SdlTexture>(life_, nullptr, 0, 0, false);
+  auto t = make<SdlTexture>(life_, nullptr, 0, 0, false, PixelRect{}, false);
   t->source = source;
   return t;
 }
 
-RefPtr<Texture> SdlGraphics::makeTexture(SDL_Surface* s, bool opaque, const std::string& source) {
-  SDL_Texture* t = SDL_CreateTextureFromSurface(life_->renderer, s);
-  if (!t) {
-    logf("texture '%s' not made: %s", source.c_str(), SDL_GetError());
-    return emptyTexture(source);
+RefPtr<Texture> SdlGraphics::makeTexture(SDL_Surface* s, const std::string& source) {
+  const Ink ink = inkOf(s);
+  SDL_Texture* t = nullptr;
+  if (!ink.rect.empty()) {
+    // Streaming on the software renderer: its pixels can be read in place for the resampled copies.
+    t = SDL_CreateTexture(life_->renderer, format_, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          ink.rect.w, ink.rect.h);
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    const auto* first = static_cast<const Uint8*>(s->pixels) + ink.rect.y * s->pitch + ink.rect.x * 4;
+    if (t && SDL_UpdateTexture(t, nullptr, first, s->pitch) != 0) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (!t) {
+      logErrorf("texture '%s' not made: %s", source.c_str(), SDL_GetError());
+      return emptyTexture(source);
+    }
+    SDL_SetTextureBlendMode(t, ink.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // Smooth scaling costs the software renderer a lot; it stretches only what is still changing size.
+    SDL_SetTextureScaleMode(t, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
-  SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  // Smooth scaling costs the software renderer a lot and buys little at the sizes it draws.
-  SDL_SetTextureScaleMode(t, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  auto tex = make<SdlTexture>(life_, t, s->w, s->h, opaque);
+  auto tex = make<SdlTexture>(life_, t, s->w, s->h, ink.opaque, ink.rect, software_);
   tex->source = source;
   return tex;
 }
@@ -381,7 +188,7 @@ RefPtr<Texture> SdlGraphics::loadTexture(const std::string& name) {
   SDL_Surface* img = path.empty() ? nullptr : IMG_Load(path.c_str());
   RefPtr<Texture> tex;
   if (!img) {
-    logf("texture '%s' not loaded: %s", name.c_str(), path.empty() ? "no such asset" : IMG_GetError());
+    logErrorf("texture '%s' not loaded: %s", name.c_str(), path.empty() ? "no such asset" : IMG_GetError());
     tex = emptyTexture(name);
   } else {
     // Blits between equal formats are the cheap ones: convert once here rather than on every frame.
@@ -391,7 +198,7 @@ RefPtr<Texture> SdlGraphics::loadTexture(const std::string& name) {
       logf("texture '%s' not converted: %s", name.c_str(), SDL_GetError());
       tex = emptyTexture(name);
     } else {
-      tex = makeTexture(native, noTransparentPixel(native), name);
+      tex = makeTexture(native, name);
       SDL_FreeSurface(native);
     }
   }
@@ -400,17 +207,21 @@ RefPtr<Texture> SdlGraphics::loadTexture(const std::string& name) {
 }
 
 TTF_Font* SdlGraphics::font(const std::string& name, int size) {
-  const auto key = std::make_pair(name, size);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(name); it != fonts_.end()) {
+    OpenFont& f = it->second;
+    // A face for each size would hold its own copy of the font's tables: one is resized instead.
+    if (f.size != size && TTF_SetFontSize(f.font, size) == 0) f.size = size;
+    return f.size == size ? f.font : nullptr;
+  }
   if (!ttfReady_) return nullptr;
   const std::string path = resolve_ ? resolve_(name) : name;
   TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
   if (!f) {
     if (missingFonts_.insert(name).second)
-      logf("font '%s' not loaded: %s", name.c_str(), path.empty() ? "no such asset" : TTF_GetError());
+      logErrorf("font '%s' not loaded: %s", name.c_str(), path.empty() ? "no such asset" : TTF_GetError());
     return nullptr;
   }
-  fonts_.emplace(key, f);
+  fonts_.emplace(name, OpenFont{f, size});
   return f;
 }
 
@@ -468,7 +279,7 @@ RefPtr<Texture> SdlGraphics::renderText(const std::string& text, const TextStyle
   RefPtr<Texture> tex;
   if (SDL_Surface* s = renderTextSurface(text, style)) {
     SDL_Surface* native = s->format->format == format_ ? s : SDL_ConvertSurfaceFormat(s, format_, 0);
-    tex = native ? makeTexture(native, false, text) : emptyTexture(text);
+    tex = native ? makeTexture(native, text) : emptyTexture(text);
     if (native != s && native) SDL_FreeSurface(native);
     SDL_FreeSurface(s);
   } else {
@@ -476,7 +287,10 @@ RefPtr<Texture> SdlGraphics::renderText(const std::string& text, const TextStyle
   }
   textOrder_.emplace_front(key, tex);
   texts_[key] = textOrder_.begin();
-  if (textOrder_.size() > kTextCacheSize) {
+  textBytes_ += textureBytes(*tex);
+  // The oldest go first; the one just made always stays.
+  while (textOrder_.size() > 1 && (textOrder_.size() > kTextCacheSize || textBytes_ > kTextCacheBytes)) {
+    textBytes_ -= textureBytes(*textOrder_.back().second);
     texts_.erase(textOrder_.back().first);
     textOrder_.pop_back();
   }
@@ -491,13 +305,13 @@ bool SdlGraphics::savePng(const std::string& path) {
   if (area.w <= 0 || area.h <= 0 || area.x + area.w > size.x || area.y + area.h > size.y) area = {0, 0, size.x, size.y};
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) {
-    logf("screenshot: no surface of %d x %d: %s", area.w, area.h, SDL_GetError());
+    logErrorf("screenshot: no surface of %d x %d: %s", area.w, area.h, SDL_GetError());
     return false;
   }
   bool ok = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-  if (!ok) logf("screenshot: cannot read pixels: %s", SDL_GetError());
+  if (!ok) logErrorf("screenshot: cannot read pixels: %s", SDL_GetError());
   if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
-    logf("screenshot: cannot write '%s': %s", path.c_str(), IMG_GetError());
+    logErrorf("screenshot: cannot write '%s': %s", path.c_str(), IMG_GetError());
     ok = false;
   }
   SDL_FreeSurface(s);
@@ -518,15 +332,17 @@ bool SdlGraphics::captureScene(const std::string& path) {
   if (target) {
     SDL_Texture* before = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, target);
+    renderer_.invalidateSurround();
     d->drawScene();
     ok = savePng(path);
     SDL_SetRenderTarget(r, before);
     SDL_DestroyTexture(target);
+    renderer_.invalidateSurround();
   } else if (surface_) {
     d->drawScene();
     ok = savePng(path);
   } else {
-    logf("screenshot: this renderer has no render targets: %s", SDL_GetError());
+    logErrorf("screenshot: this renderer has no render targets: %s", SDL_GetError());
   }
   d->setGraphics(previous);
   return ok;

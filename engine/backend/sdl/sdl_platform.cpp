@@ -15,7 +15,6 @@
 
 namespace eng {
 namespace {
-
 std::string storePathOr(const std::string& given) {
 #ifdef __EMSCRIPTEN__
   return given;  // the page keeps its values in localStorage, not in a file
@@ -24,6 +23,20 @@ std::string storePathOr(const std::string& given) {
 #endif
 }
 
+// A window needs a display the environment names (X11 or Wayland), or a video driver asked for by name.
+// Without one SDL would only probe its way to a failure, and some of its drivers complain on the way. A
+// browser page always has its canvas.
+bool displayNamed() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  const auto named = [](const char* variable) {
+    const char* v = SDL_getenv(variable);
+    return v && *v;
+  };
+  return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER");
+#endif
+}
 }  // namespace
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options)
@@ -41,7 +54,27 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::start(std::string* error) {
+  if (!displayNamed()) {
+    if (error)
+      *error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless, "
+               "or under xvfb-run";
+    return false;
+  }
   const auto resolve = [this](const std::string& name) { return services_.assets().path(name); };
+  SdlWindowOptions wo = options_.window;
+  wo.resolve = resolve;
+  installSdlViewFactory(wo);
+  // The window opens first, before the launch: a machine without a display fails at once, with one line
+  // and before any sound device is tried or any file made (the store, the writable folder). The launch
+  // finds the director's view in place and keeps it.
+  auto view = View::create(wo.title);
+  if (!view) {
+    if (error) *error = sdlViewError();
+    View::setFactory(nullptr);
+    return false;
+  }
+  Director::getInstance()->setOpenGLView(std::move(view));
+
   mixer_ = std::make_unique<SdlAudio>(resolve);
   haptics_ = std::make_unique<SdlDevice>(options_.writableDir);
   // A desktop or a browser has no vibration motor: the player sees the screen shake instead.
@@ -56,19 +89,6 @@ bool SdlPlatform::start(std::string* error) {
     if (error) *error = services_.storeRefusal();
     return false;
   }
-
-  SdlWindowOptions wo = options_.window;
-  wo.resolve = resolve;
-  installSdlViewFactory(wo);
-  // The window opens now, before the launch, so a machine without a display fails clearly; the launch
-  // finds the director's view in place and keeps it.
-  auto view = View::create(wo.title);
-  if (!view) {
-    if (error) *error = sdlViewError();
-    View::setFactory(nullptr);
-    return false;
-  }
-  Director::getInstance()->setOpenGLView(std::move(view));
   return true;
 }
 
@@ -83,9 +103,10 @@ bool SdlPlatform::runFrame(const StepHook& beforeStep) {
   const double start = now();
   if (!clock_.started()) nextFrame_ = start + 1.0 / std::max(1.0, options_.framesPerSecond);
   const double step = d->getAnimationInterval() > 0 ? d->getAnimationInterval() : kStep;
-  // Fixed steps are taken even while the game is stopped: each asks beforeStep (a replay's foreground),
-  // and the director does nothing with them, as headless.
-  const int steps = options_.stepsPerFrame > 0 ? options_.stepsPerFrame : clock_.due(start, step, d->isAnimating());
+  // Steps come in the background too: the game's frame loop skips them (its time stands still), but each
+  // asks beforeStep, so whoever drives the run still counts them (a replay's foreground after a background
+  // comes), as headless.
+  const int steps = options_.stepsPerFrame > 0 ? options_.stepsPerFrame : clock_.due(start, step, true);
   if (!runSteps(steps, step, beforeStep)) return false;
   drawFrame(start);
   return true;

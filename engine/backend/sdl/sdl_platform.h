@@ -3,7 +3,8 @@
 // through SDL_mixer, vibration through SDL haptics, mouse, touch and keyboard through SdlInput, a message
 // box for questions, and the frame as a step function. One frame: pump the window's events, count the
 // real time since the last frame into fixed 1/60 s logic steps (StepClock: at most five a frame, a stall
-// dropped rather than caught up), run the steps that are due without drawing, then draw the latest state
+// dropped rather than caught up; steps are offered in the background too, where the game's frame loop
+// skips them), run the steps that are due without drawing, then draw the latest state
 // once (the F3 statistics over it; nothing while minimised) and present. Pacing to the frame rate is
 // waitForNextFrame's, outside the frame, so a browser's frame callback can drive the same frame.
 //
@@ -51,8 +52,9 @@ class SdlPlatform final : public Platform {
   // ---- Platform ------------------------------------------------------------------------------------
   [[nodiscard]] bool assetsFound() const override { return services_.assetsFound(); }
   [[nodiscard]] std::vector<std::string> searchedFolders() const override { return services_.searchedFolders(); }
-  /// Opens the store, the mixer and the haptics, then the window (a machine without a display fails
-  /// here, with a hint to use --headless or xvfb-run).
+  /// Opens the window, then the mixer, the haptics and the store. A machine without a display fails at
+  /// the window, with a hint to use --headless or xvfb-run, having touched no sound device and made no
+  /// file; a store path the store refuses fails it with the store's reason.
   bool start(std::string* error) override;
   [[nodiscard]] bool storeRefused() const override { return !services_.storeRefusal().empty(); }
   bool runFrame(const StepHook& beforeStep) override;

@@ -1,0 +1,71 @@
+#pragma once
+// One frame's draws in target pixels, kept until the frame ends so that what a later opaque draw hides
+// is never drawn: the clear under a full-window background, the ad cover under the banner. Copies and
+// fills come already cut to their clip (SDL sees only the pixels that show); stretched, turned and
+// skewed images keep their whole quad and are cut by SDL's clip rectangle.
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+struct DrawOp {
+  enum class Kind : std::uint8_t {
+    Copy,     // texture src → dst pixel for pixel (dst inside its clip)
+    Scaled,   // texture src stretched over dst, mirrored by flip
+    Turned,   // texture turned by angle (degrees, clockwise) about the centre of `turned`
+    Skewed,   // textured (or, without a texture, solid) triangles
+    Fill,     // a solid rectangle (dst inside its clip)
+  };
+  Kind kind = Kind::Copy;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  bool opaque = false;  // every pixel of `touches` ends up covered by this draw alone
+  SDL_Texture* texture = nullptr;
+  SDL_Color color{255, 255, 255, 255};
+  SDL_Rect src{}, dst{};
+  SDL_Rect touches{};  // the pixels it may change (inside its clip)
+  SDL_FRect turned{};
+  double angle = 0;
+  int clip = 0;  // DrawList::clip index in force
+  int firstVertex = 0, vertexCount = 0, firstIndex = 0, indices = 0;  // Skewed
+};
+
+class DrawList {
+ public:
+  /// What execute() issued, by kind.
+  struct Issued {
+    std::uint64_t copies = 0, scaled = 0, turned = 0, skewed = 0, fills = 0;
+    std::uint64_t pixels = 0;  // of the rectangles they may touch
+  };
+
+  void clear();
+  /// A clip rectangle (target pixels) draws can refer to; a null-sized target means "no clip at all".
+  int addClip(const SDL_Rect& r, bool unclipped = false);
+  [[nodiscard]] const SDL_Rect& clip(int i) const { return clips_[static_cast<std::size_t>(i)].rect; }
+  void add(const DrawOp& op) { ops_.push_back(op); }
+  std::vector<SDL_Vertex>& vertices() { return vertices_; }
+  std::vector<int>& indices() { return indices_; }
+  [[nodiscard]] const std::vector<DrawOp>& ops() const { return ops_; }
+
+  /// Drops every draw that a later opaque draw wholly covers; returns how many went.
+  std::size_t dropHidden();
+  /// Issues the draws to SDL in order; SDL's clip is left as it was found set to `restoreClip` (null: none).
+  Issued execute(SDL_Renderer* r, const SDL_Rect* restoreClip) const;
+
+ private:
+  struct Clip {
+    SDL_Rect rect;
+    bool none;
+  };
+  std::vector<DrawOp> ops_;
+  std::vector<Clip> clips_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<DrawOp> kept_;
+  std::vector<SDL_Rect> covers_;
+};
+
+}  // namespace eng

@@ -1,0 +1,25 @@
+#pragma once
+// Whole-pixel rectangle arithmetic on SDL_Rect, shared by the renderer, its draw list and the benchmark that
+// draws the same pixels directly.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace eng::sdl_rects {
+
+/// The part two rectangles share; zero-sized (at the overlap's corner) when they share none.
+[[nodiscard]] inline SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+[[nodiscard]] inline bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+/// True when `inner` lies wholly inside `outer`.
+[[nodiscard]] inline bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace eng::sdl_rects
