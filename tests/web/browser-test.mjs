@@ -6,11 +6,12 @@
 //   node tests/web/browser-test.mjs [--site DIR] [--desktop BIN] [--cores LIST] [--out DIR]
 // Defaults: build/web/program/site, build/dev/marblesort, cores 0,1, build/web/browser-test.
 // tests/web/run.sh builds everything first.
-import { execFileSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import { launchBrowser } from '../../tools/web/browser.mjs';
 import { serve } from '../../tools/web/serve.mjs';
 
@@ -22,6 +23,9 @@ const SHOT = { width: 576, height: 1024, deviceScaleFactor: 1 };    // the deskt
 // the software renderer filter scaled images a little differently at their edges.
 const TOLERANCE = { meanAbs: 2.0, over32: 0.02 };
 const GOALS = { transferMB: 2.0, firstFrameMs: 1000, worstFrameMs: 20, testSeconds: 60 };
+// Checks that play at the same time (each in a window of its own): their waits are mostly the game's own
+// animations, which run in real time, so they overlap well even on two cores.
+const LANES = 4;
 
 function options(argv) {
   const o = {
@@ -43,15 +47,18 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // ---- The page --------------------------------------------------------------------------------------
 
-// Opens the game at `query` and waits for its first frame; page errors fail the check that asked.
-async function openGame(browser, query, viewport = SHOT) {
-  const page = await browser.newPage();
+let siteUrl = null;  // the served site, set once it is up
+
+// Opens the game at `query` in `where` (a browser context) and waits for its first frame and, unless
+// `opening` is false, its opening moves; page errors fail the check that asked.
+async function openGame(where, query, viewport = SHOT, { opening = true } = {}) {
+  const page = await where.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
   await page.setViewport(viewport);
-  await page.goto(browser.siteUrl + query, { waitUntil: 'load' });
-  await waitForGame(page);
+  await page.goto(siteUrl + query, { waitUntil: 'load' });
+  if (opening) await waitForGame(page); else await waitForStart(page);
   page.errors = errors;
   return page;
 }
@@ -170,18 +177,35 @@ async function comparePictures(page, pngA, pngB) {
 
 // ---- The checks ------------------------------------------------------------------------------------
 
-const results = [];
-const figures = [];
-async function check(name, body) {
+// Each check plays in a browser context of its own: a window of its own (so it is drawn, and its frames
+// run, while other checks play) and storage of its own (no check sees another's saves). The context goes
+// when the check ends, pass or fail.
+async function check(browser, name, body) {
   const t0 = performance.now();
+  const context = await browser.createBrowserContext();
   try {
-    const note = await body();
-    results.push(true);
-    console.log(`ok   ${name} (${((performance.now() - t0) / 1000).toFixed(1)} s)${note ? `: ${note}` : ''}`);
+    const note = await body(context);
+    return { ok: true, line: `ok   ${name} (${((performance.now() - t0) / 1000).toFixed(1)} s)${note ? `: ${note}` : ''}` };
   } catch (err) {
-    results.push(false);
-    console.log(`FAIL ${name}: ${err.message}`);
+    return { ok: false, line: `FAIL ${name}: ${err.message}` };
+  } finally {
+    await context.close().catch(() => {});
   }
+}
+
+// Runs the checks `lanes` at a time; their lines come out in the order of the list.
+async function checkAll(browser, checks, lanes) {
+  const results = new Array(checks.length);
+  let next = 0;
+  const lane = async () => {
+    while (next < checks.length) {
+      const i = next++;
+      results[i] = await check(browser, ...checks[i]);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(lanes, checks.length) }, lane));
+  for (const r of results) console.log(r.line);
+  return results.map((r) => r.ok);
 }
 function assert(cond, message) { if (!cond) throw new Error(message); }
 function noPageErrors(page) { assert(!page.errors.length, `the page reported: ${page.errors.join('; ')}`); }
@@ -200,14 +224,14 @@ function transferSize(site) {
 }
 
 // The replay headless on the desktop: its dump and shot.
-function desktopReplay(o, replayText) {
+async function desktopReplay(o, replayText) {
   const dir = path.join(o.out, 'desktop');
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
   const file = path.join(dir, 'level1.replay');
   fs.writeFileSync(file, replayText.replaceAll('{OUT}', dir));
-  execFileSync(o.desktop, ['--headless', '--seed', '1', '--ads', 'instant', '--store', path.join(dir, 'store.sqlite'),
-    '--replay', file], { stdio: ['ignore', 'ignore', 'pipe'] });
+  await promisify(execFile)(o.desktop, ['--headless', '--seed', '1', '--ads', 'instant', '--store', path.join(dir, 'store.sqlite'),
+    '--replay', file]);
   return { dump: JSON.parse(fs.readFileSync(path.join(dir, 'level2.json'), 'utf8')), shot: fs.readFileSync(path.join(dir, 'level2.png')) };
 }
 
@@ -240,12 +264,12 @@ async function main() {
   const server = await serve(o.site);
   // As a browser for people does: sound waits for a gesture on the page.
   const { browser, close } = await launchBrowser({ extraArgs: ['--autoplay-policy=user-gesture-required'] });
-  browser.siteUrl = server.url;
-  try {
-    await check('a replay gives the same dump and picture as headless on the desktop', async () => {
-      const desktop = desktopReplay(o, replayText);
+  siteUrl = server.url;
+  const checks = [
+    ['a replay gives the same dump and picture as headless on the desktop', async (context) => {
+      const desktop = await desktopReplay(o, replayText);
       const query = `?seed=1&ads=instant&speed=4&replay=${encodeURIComponent(replayText.replaceAll('{OUT}', '/run'))}`;
-      const page = await openGame(browser, query, SHOT);
+      const page = await openGame(context, query, SHOT);
       await page.waitForFunction(() => { try { return marblesort.readText('/run/level2.json').length > 0; } catch { return false; } },
         { timeout: 30000, polling: 50 });
       const web = JSON.parse(await page.evaluate(() => marblesort.readText('/run/level2.json')));
@@ -263,10 +287,10 @@ async function main() {
       await page.close();
       return `whole dump equal (${Object.keys(web).length} sections); screenshot mean |diff| ${c.meanAbs.toFixed(2)}/255, ` +
         `${(100 * c.over32).toFixed(2)} % of values off by more than 32 (allowed ${TOLERANCE.meanAbs}, ${100 * TOLERANCE.over32} %)`;
-    });
+    }],
 
-    await check('clicks play level 1 to level 2, and the unlock outlives a reload', async () => {
-      const page = await openGame(browser, '?seed=1&ads=instant', PHONE);
+    ['clicks play level 1 to level 2, and the unlock outlives a reload', async (context) => {
+      const page = await openGame(context, '?seed=1&ads=instant', PHONE);
       const audio = () => page.evaluate(() => window.Module?.SDL2?.audioContext?.state ?? 'none');
       const before = await audio();
       await click(page, 'play');
@@ -294,10 +318,10 @@ async function main() {
       noPageErrors(page);
       await page.close();
       return `audio ${before} before the first click, ${after} after; LevelOpen ${kept} after the reload`;
-    });
+    }],
 
-    await check('a touch alone lifts a ball and drops it, at 3 device pixels a page pixel', async () => {
-      const page = await openGame(browser, '?ads=off&level=1', { ...PHONE, hasTouch: true, isMobile: true });
+    ['a touch alone lifts a ball and drops it, at 3 device pixels a page pixel', async (context) => {
+      const page = await openGame(context, '?ads=off&level=1', { ...PHONE, hasTouch: true, isMobile: true });
       await page.evaluate(() => {
         window.__mice = 0;
         for (const t of ['mousedown', 'mouseup', 'click']) window.addEventListener(t, () => window.__mice++, true);
@@ -315,10 +339,10 @@ async function main() {
       noPageErrors(page);
       await page.close();
       return `canvas ${canvas[0]} x ${canvas[1]}, no mouse event`;
-    });
+    }],
 
-    await check('the page follows a resize and a phone turned on its side', async () => {
-      const page = await openGame(browser, '?ads=off&level=1', PHONE);
+    ['the page follows a resize and a phone turned on its side', async (context) => {
+      const page = await openGame(context, '?ads=off&level=1', PHONE);
       fs.writeFileSync(path.join(o.out, 'phone.png'), await page.screenshot());
       for (const [name, vp] of [['desktop', DESKTOP], ['turned', { ...PHONE, width: PHONE.height, height: PHONE.width }]]) {
         await page.setViewport(vp);
@@ -334,10 +358,10 @@ async function main() {
       noPageErrors(page);
       await page.close();
       return `screenshots in ${path.relative(repo, o.out)}/`;
-    });
+    }],
 
-    await check('another tab is the background; back is the foreground', async () => {
-      const page = await openGame(browser, '?ads=off', SHOT);
+    ['another tab is the background; back is the foreground', async (context) => {
+      const page = await openGame(context, '?ads=off', SHOT);
       const time = async () => (await dumpOf(page)).time;
       const setHidden = (hidden) => page.evaluate((h) => {
         Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -356,26 +380,26 @@ async function main() {
       noPageErrors(page);
       await page.close();
       return `game time held at ${t1.toFixed(2)} s while hidden`;
-    });
+    }],
 
-    await check('two tabs keep the higher level either way round', async () => {
-      const a = await openGame(browser, '?ads=off&level=2', SHOT);
-      const b = await openGame(browser, '?ads=off&level=1', SHOT);
+    ['two tabs keep the higher level either way round', async (context) => {
+      const a = await openGame(context, '?ads=off&level=2', SHOT);
+      const b = await openGame(context, '?ads=off&level=1', SHOT);
       // Only the tab in front plays (the other is in the background): each is brought to the front in turn.
       await a.bringToFront();
       await winLevel(a, click);  // LevelOpen 3
       await b.bringToFront();
       await winLevel(b, click);  // raises to 2: never lowers the 3
       const seen = [(await dumpOf(a)).store.LevelOpen, (await dumpOf(b)).store.LevelOpen];
-      const c = await openGame(browser, '?ads=off', SHOT);
+      const c = await openGame(context, '?ads=off', SHOT);
       const fresh = (await dumpOf(c)).store.LevelOpen;
       assert(seen[0] === 3 && seen[1] === 3 && fresh === 3, `LevelOpen ${seen} in the two tabs, ${fresh} in a new one`);
       for (const p of [a, b, c]) { noPageErrors(p); await p.close(); }
       return 'LevelOpen 3 in both tabs and in a third';
-    });
+    }],
 
-    await check('absurd saved values read as the desktop reads them, and are corrected', async () => {
-      const page = await openGame(browser, '?ads=off', SHOT);
+    ['absurd saved values read as the desktop reads them, and are corrected', async (context) => {
+      const page = await openGame(context, '?ads=off', SHOT);
       await page.evaluate(() => {
         for (let i = localStorage.length - 1; i >= 0; i--) if (localStorage.key(i).startsWith('marblesort/')) localStorage.removeItem(localStorage.key(i));
         localStorage.setItem('marblesort/base/1/hand', JSON.stringify({ values: {
@@ -394,10 +418,10 @@ async function main() {
       noPageErrors(page);
       await page.close();
       return `LevelOpen 99999 -> 336, SelectedBall "blue" -> 1, the broken entry moved aside`;
-    });
+    }],
 
-    await check('the exit prompt\'s Yes leaves a quiet end screen with a way to play again', async () => {
-      const page = await openGame(browser, '?ads=off', SHOT);
+    ['the exit prompt\'s Yes leaves a quiet end screen with a way to play again', async (context) => {
+      const page = await openGame(context, '?ads=off', SHOT);
       await page.keyboard.press('Escape');  // the back key on the home screen: the host's exit prompt
       await sleep(800);
       assert(await page.evaluate(() => marblesort.stage) === 'running', 'the game ended before the prompt was answered');
@@ -410,30 +434,35 @@ async function main() {
       noPageErrors(page);
       await page.close();
       return 'the game started again from the end screen';
-    });
+    }],
+  ];
+  let results;
+  try {
+    results = await checkAll(browser, process.env.ONLY ? checks.filter((c) => c[0].includes(process.env.ONLY)) : checks, Number(process.env.LANES_X ?? LANES));
   } finally {
     await close();
   }
 
   // ---- The goals -----------------------------------------------------------------------------------
+  const figures = [];
   const size = transferSize(o.site);
   figures.push(`transfer size (gzipped .wasm + .js + .data): ${size.total.toFixed(3)} MB (goal <= ${GOALS.transferMB}): ${size.parts.join('; ')}`);
-  const firsts = [];
-  for (let i = 0; i < 3; i++) {
-    const pinned = await launchBrowser({ cores: o.cores });
-    pinned.browser.siteUrl = server.url;
-    try {
-      const page = await openGame(pinned.browser, '?ads=off', PHONE);
-      firsts.push(await page.evaluate(() => marblesort.firstFrameMs));
-    } finally { await pinned.close(); }
-  }
-  firsts.sort((a, b) => a - b);
-  figures.push(`first frame from navigation, chromium pinned to cores ${o.cores}: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms ` +
-    `(median ${firsts[1].toFixed(0)}, goal <= ${GOALS.firstFrameMs})`);
+  // One chromium on the given cores for the timings, each page in a fresh context: nothing cached from
+  // the one before, as a first visit.
   const pinned = await launchBrowser({ cores: o.cores });
-  pinned.browser.siteUrl = server.url;
   try {
-    const page = await openGame(pinned.browser, '?ads=off&level=334', SHOT);
+    const firsts = [];
+    for (let i = 0; i < 3; i++) {
+      const context = await pinned.browser.createBrowserContext();
+      const page = await openGame(context, '?ads=off', PHONE, { opening: false });
+      firsts.push(await page.evaluate(() => marblesort.firstFrameMs));
+      await context.close();
+    }
+    firsts.sort((a, b) => a - b);
+    figures.push(`first frame from navigation, chromium pinned to cores ${o.cores}: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms ` +
+      `(median ${firsts[1].toFixed(0)}, goal <= ${GOALS.firstFrameMs})`);
+    const context = await pinned.browser.createBrowserContext();
+    const page = await openGame(context, '?ads=off&level=334', SHOT);
     await sleep(1000);
     const gaps = await rafIntervals(page, 10);
     const worst = Math.max(...gaps);
