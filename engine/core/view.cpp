@@ -57,11 +57,11 @@ void View::shake(double now, float seconds) {
 
 Vec2 View::shakeOffset(double now) const {
   if (now < shakeFrom_ || now >= shakeUntil_) return {};
-  constexpr double kCyclesPerSecond = 25;
   const double t = now - shakeFrom_;
   const double fade = 1.0 - t / (shakeUntil_ - shakeFrom_);
-  const double amplitude = 0.012 * screenRect().size.width;
-  return {static_cast<float>(std::round(amplitude * fade * std::sin(2 * 3.14159265358979 * kCyclesPerSecond * t))), 0};
+  const double amplitude = kShakeWidth * screenRect().size.width;
+  return {static_cast<float>(std::round(amplitude * fade * std::sin(2 * 3.14159265358979 * kShakeCyclesPerSecond * t))),
+          0};
 }
 
 float View::scaleX() const {

@@ -54,6 +54,10 @@ class View {
   /// How far the screen is drawn off its place at game time `now`, in window pixels ((0, 0) when still):
   /// a side to side shake of about a hundredth of the screen's width, dying away.
   [[nodiscard]] Vec2 shakeOffset(double now) const;
+  /// The shake's shape: so many swings a second, at first so much of the screen's width to either side,
+  /// dying away evenly to nothing (for a backend that shakes the window's picture its own way).
+  static constexpr double kShakeCyclesPerSecond = 25;
+  static constexpr double kShakeWidth = 0.012;
   /// The design size once set; the frame size before.
   [[nodiscard]] Size getDesignResolutionSize() const { return hasDesign_ ? design_ : frame_; }
   [[nodiscard]] bool hasDesignResolution() const { return hasDesign_; }

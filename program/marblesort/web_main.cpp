@@ -8,7 +8,7 @@
 // When the run ends (the exit prompt's Yes, a replay's end) the page shows its end screen.
 //
 // What the page can call (exported): marblesort_dump(path) writes the state dump now; marblesort_control(name)
-// says where a control is; marblesort_input_now() takes in the window's pending events at once, so a tab
+// says where a control is; marblesort_frames() tells how the frames were drawn; marblesort_input_now() takes in the window's pending events at once, so a tab
 // put behind another goes quiet right away rather than at its next frame, which a hidden tab does not get.
 #include <emscripten.h>
 
@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "app/game_application.h"
+#include "engine/core/director.h"
+#include "engine/core/view.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "program/controls.h"
 #include "program/marblesort/replay_file.h"
@@ -100,6 +102,16 @@ EMSCRIPTEN_KEEPALIVE const char* marblesort_control(const char* name) {
   return answer.c_str();
 }
 
+// How the frames were drawn so far: "whole part unchanged" (see SdlRenderer::Counters).
+EMSCRIPTEN_KEEPALIVE const char* marblesort_frames() {
+  static std::string answer;
+  eng::SdlWindowView* w = run().platform ? run().platform->window() : nullptr;
+  if (!w) return "";
+  const auto& c = w->graphics().sdlRenderer().counters();
+  answer = std::to_string(c.wholeFrames) + " " + std::to_string(c.partFrames) + " " + std::to_string(c.unchangedFrames);
+  return answer.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void marblesort_input_now() {
   if (run().platform) (void)run().platform->input().pump();
 }
@@ -132,6 +144,15 @@ int main(int argc, char** argv) {
   s.window.vsync = true;
   s.assetsDir = o.assetsDir.empty() ? "/assets" : o.assetsDir;
   s.stepsPerFrame = replay ? speed : 0;
+  // The page's canvas preserves its picture (shell.html): only what changed is drawn again.
+  s.redrawOnlyChanges = true;
+  // The page moves the whole canvas for a shake: the browser's compositor does that without a redraw.
+  s.shakeWithoutMotor = [](float seconds) {
+    const eng::View* v = eng::Director::getInstance()->getOpenGLView();
+    const double swing = v ? eng::View::kShakeWidth * v->screenRect().size.width : 0;  // window pixels = CSS pixels
+    EM_ASM({ if (window.marblesort) window.marblesort.shake($0, $1, $2); }, seconds, swing,
+           eng::View::kShakeCyclesPerSecond);
+  };
   PageRun& r = run();
   r.platform = std::make_unique<eng::SdlPlatform>(s);
   if (!r.platform->assetsFound()) return fail("marblesort: the page's assets are missing", 1);

@@ -149,8 +149,8 @@ async function winLevel(page, press) {
   await waitForDump(page, '(d) => !!d.nodes.next', 'the level complete popup');
 }
 
-// Mean absolute difference per channel and the share of channel values off by more than 32, of two
-// pictures of one size (decoded in the page).
+// Mean absolute difference per channel, the share of channel values off by more than 32 and the largest
+// difference, of two pictures of one size (decoded in the page).
 async function comparePictures(page, pngA, pngB) {
   return page.evaluate(async (a, b) => {
     const pixels = async (data) => {
@@ -163,16 +163,32 @@ async function comparePictures(page, pngA, pngB) {
     };
     const [p, q] = [await pixels(a), await pixels(b)];
     if (p.w !== q.w || p.h !== q.h) return { size: `${p.w}x${p.h} vs ${q.w}x${q.h}` };
-    let sum = 0, over = 0, n = 0;
+    let sum = 0, over = 0, n = 0, worst = 0;
     for (let i = 0; i < p.px.length; i += 4) {
       for (let c = 0; c < 3; c++, n++) {
         const d = Math.abs(p.px[i + c] - q.px[i + c]);
         sum += d;
         if (d > 32) over++;
+        if (d > worst) worst = d;
       }
     }
-    return { meanAbs: sum / n, over32: over / n };
+    return { meanAbs: sum / n, over32: over / n, worst };
   }, pngA.toString('base64'), pngB.toString('base64'));
+}
+
+// A player at work on level 334 (seed 1): a tap on the next tube every 0.35 s from 1.5 s to `until`, so
+// balls rise, drop, and are refused (the refusals shake the screen); `then` lines follow.
+function playing334(until, then = '') {
+  let text = '';
+  for (let t = 1.5, k = 0; t < until; t += 0.35, k++) text += `at ${t.toFixed(2)} tap @tube:${(k % 14) + 1}\n`;
+  return `?seed=1&ads=off&level=334&replay=${encodeURIComponent(text + then)}`;
+}
+
+// How the page's frames were drawn so far: whole, only where they changed, not at all (unchanged).
+async function framesDrawn(page) {
+  const [whole, part, unchanged] = (await page.evaluate(() => Module.ccall('marblesort_frames', 'string', [], [])))
+    .split(' ').map(Number);
+  return { whole, part, unchanged };
 }
 
 // ---- The checks ------------------------------------------------------------------------------------
@@ -287,6 +303,30 @@ async function main() {
       await page.close();
       return `whole dump equal (${Object.keys(web).length} sections); screenshot mean |diff| ${c.meanAbs.toFixed(2)}/255, ` +
         `${(100 * c.over32).toFixed(2)} % of values off by more than 32 (allowed ${TOLERANCE.meanAbs}, ${100 * TOLERANCE.over32} %)`;
+    }],
+
+    ['drawing only what changed leaves the picture that drawing all of it gives', async (context) => {
+      // Twice as fast as real time; then, all still, a whole picture drawn off screen to hold the canvas to.
+      const page = await openGame(context, playing334(9, 'at 10.5 shot /run/whole.png\nat 60 end\n') + '&speed=2',
+        SHOT, { opening: false });
+      await page.waitForFunction(() => { try { return marblesort.readText('/run/whole.png').length > 0; } catch { return false; } },
+        { timeout: 30000, polling: 50 });
+      const canvas = await page.screenshot();
+      const whole = Buffer.from(await page.evaluate(() => marblesort.readBase64('/run/whole.png')), 'base64');
+      fs.writeFileSync(path.join(o.out, 'changes-canvas.png'), canvas);
+      fs.writeFileSync(path.join(o.out, 'changes-whole.png'), whole);
+      const drawn = await framesDrawn(page);
+      const shakes = await page.evaluate(() => marblesort.shakes);
+      const moves = (await dumpOf(page)).board.colours.map((t) => t.length).join(',');
+      const c = await comparePictures(page, canvas, whole);
+      assert(c.size === undefined, `the pictures differ in size: ${c.size}`);
+      assert(drawn.part > 0 && drawn.unchanged > 0, `frames drawn ${JSON.stringify(drawn)}: none in part or none left out`);
+      assert(shakes > 0, 'no refused move shook the canvas');
+      assert(c.worst <= 2, `the canvas differs from a whole redraw by up to ${c.worst}/255 (mean ${c.meanAbs.toFixed(3)})`);
+      noPageErrors(page);
+      await page.close();
+      return `${drawn.whole} frames drawn whole, ${drawn.part} in part, ${drawn.unchanged} left out; ${shakes} shakes; ` +
+        `tubes hold ${moves}; largest difference ${c.worst}/255`;
     }],
 
     ['clicks play level 1 to level 2, and the unlock outlives a reload', async (context) => {
@@ -461,15 +501,23 @@ async function main() {
     firsts.sort((a, b) => a - b);
     figures.push(`first frame from navigation, chromium pinned to cores ${o.cores}: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms ` +
       `(median ${firsts[1].toFixed(0)}, goal <= ${GOALS.firstFrameMs})`);
-    const context = await pinned.browser.createBrowserContext();
-    const page = await openGame(context, '?ads=off&level=334', SHOT);
-    await sleep(1000);
-    const gaps = await rafIntervals(page, 10);
-    const worst = Math.max(...gaps);
-    const fps = 1000 * gaps.length / gaps.reduce((a, b) => a + b, 0);
-    figures.push(`frames on the play screen of level 334 (576 x 1024, pinned to cores ${o.cores}), 10 s: ` +
-      `${fps.toFixed(1)} fps, worst ${worst.toFixed(1)} ms, ${gaps.filter((g) => g > GOALS.worstFrameMs).length} over ${GOALS.worstFrameMs} ms`);
-    noPageErrors(page);
+    // The play screen of level 334 while a player taps away at it, still between the taps.
+    {
+      const context = await pinned.browser.createBrowserContext();
+      const page = await openGame(context, playing334(14, 'at 60 end\n'), SHOT, { opening: false });
+      await sleep(1500);  // the balls have dropped in
+      const before = await framesDrawn(page);
+      const gaps = await rafIntervals(page, 10);
+      const after = await framesDrawn(page);
+      const worst = Math.max(...gaps);
+      const fps = 1000 * gaps.length / gaps.reduce((a, b) => a + b, 0);
+      figures.push(`frames on the play screen of level 334 played, a tap each 0.35 s (576 x 1024, pinned to cores ${o.cores}), 10 s: ` +
+        `${fps.toFixed(1)} fps, worst ${worst.toFixed(1)} ms, ${gaps.filter((g) => g > GOALS.worstFrameMs).length} over ` +
+        `${GOALS.worstFrameMs} ms; frames drawn whole ${after.whole - before.whole}, in part ${after.part - before.part}, ` +
+        `left out ${after.unchanged - before.unchanged}`);
+      noPageErrors(page);
+      await context.close();
+    }
   } finally { await pinned.close(); await server.close(); }
 
   const seconds = (performance.now() - t0) / 1000;

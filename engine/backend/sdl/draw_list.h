@@ -39,21 +39,40 @@ class DrawList {
   struct Issued {
     std::uint64_t copies = 0, scaled = 0, turned = 0, skewed = 0, fills = 0;
     std::uint64_t pixels = 0;  // of the rectangles they may touch
+    Issued& operator+=(const Issued& o) {
+      copies += o.copies;
+      scaled += o.scaled;
+      turned += o.turned;
+      skewed += o.skewed;
+      fills += o.fills;
+      pixels += o.pixels;
+      return *this;
+    }
   };
 
   void clear();
   /// A clip rectangle (target pixels) draws can refer to; a null-sized target means "no clip at all".
   int addClip(const SDL_Rect& r, bool unclipped = false);
   [[nodiscard]] const SDL_Rect& clip(int i) const { return clips_[static_cast<std::size_t>(i)].rect; }
+  [[nodiscard]] bool unclipped(int i) const { return clips_[static_cast<std::size_t>(i)].none; }
   void add(const DrawOp& op) { ops_.push_back(op); }
   std::vector<SDL_Vertex>& vertices() { return vertices_; }
   std::vector<int>& indices() { return indices_; }
   [[nodiscard]] const std::vector<DrawOp>& ops() const { return ops_; }
+  [[nodiscard]] const std::vector<SDL_Vertex>& vertexData() const { return vertices_; }
+  [[nodiscard]] const std::vector<int>& indexData() const { return indices_; }
 
   /// Drops every draw that a later opaque draw wholly covers; returns how many went.
   std::size_t dropHidden();
   /// Issues the draws to SDL in order; SDL's clip is left as it was found set to `restoreClip` (null: none).
-  Issued execute(SDL_Renderer* r, const SDL_Rect* restoreClip) const;
+  /// With `within`, only the draws that touch it, each cut to it: the picture there, over the rest as it is.
+  Issued execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within = nullptr) const;
+  /// Where this frame's picture can differ from that of `before` (same target, same size, and no texture
+  /// made in between: a new one may reuse a freed one's address): the pixels of the draws that the two do
+  /// not share in the same order, as at most kChangedAreas rectangles that do not overlap (changes far
+  /// apart stay apart). None when the two draw the same picture.
+  static constexpr std::size_t kChangedAreas = 4;
+  [[nodiscard]] std::vector<SDL_Rect> changedAreas(const DrawList& before) const;
 
  private:
   struct Clip {

@@ -78,10 +78,14 @@ bool SdlPlatform::start(std::string* error) {
   mixer_ = std::make_unique<SdlAudio>(resolve);
   haptics_ = std::make_unique<SdlDevice>(options_.writableDir);
   // A desktop or a browser has no vibration motor: the player sees the screen shake instead.
-  haptics_->setWithoutMotor([](float seconds) {
-    Director* d = Director::getInstance();
-    if (View* v = d->getOpenGLView()) v->shake(d->time(), seconds);
-  });
+  if (options_.shakeWithoutMotor) {
+    haptics_->setWithoutMotor(options_.shakeWithoutMotor);
+  } else {
+    haptics_->setWithoutMotor([](float seconds) {
+      Director* d = Director::getInstance();
+      if (View* v = d->getOpenGLView()) v->shake(d->time(), seconds);
+    });
+  }
   PlatformServices::Outputs outputs;
   outputs.audio = mixer_.get();
   outputs.device = haptics_.get();
@@ -130,7 +134,11 @@ void SdlPlatform::drawFrame(double frameStart) {
   Director* d = Director::getInstance();
   SdlWindowView* w = window();
   if (!w || !d->isDrawEnabled() || w->isMinimised()) return;
+  SdlRenderer& r = w->graphics().sdlRenderer();
+  // The statistics change every frame, and are drawn over the scene after it.
+  r.setRedrawOnlyChanges(options_.redrawOnlyChanges && !d->isDisplayStats());
   d->drawScene();
+  if (!r.lastFrameDrawn()) return;  // the window shows this picture already
   if (d->isDisplayStats()) {
     w->stats().frame(now(), now() - frameStart, d->nodeCount());
     w->stats().draw(w->graphics().sdl());

@@ -13,6 +13,7 @@
 //
 // Ownership: owns the services (see PlatformServices), the mixer, the haptics and the input; the window
 // view belongs to the director once start() hands it over, and goes when the director is reset.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,13 @@ struct SdlPlatformOptions {
   /// beforeStep first as a headless run does (also while the game is stopped in the background), so a
   /// replay plays the same steps as headless, N times as fast as real time at 60 frames a second.
   int stepsPerFrame = 0;
+  /// Draw only where the picture changed since the last frame, and neither draw nor present a frame
+  /// that changes nothing: for a window whose picture stays as drawn from frame to frame (a browser's
+  /// canvas that preserves its buffer), where a still screen then costs the page nothing. A desktop
+  /// window's buffers are swapped and may be lost (uncovered), so it draws all of every frame.
+  bool redrawOnlyChanges = false;
+  /// How a vibration is shown without a motor; empty: the picture shakes in the window (View::shake).
+  std::function<void(float seconds)> shakeWithoutMotor;
 };
 
 class SdlPlatform final : public Platform {
@@ -75,7 +83,7 @@ class SdlPlatform final : public Platform {
   /// The window (the director's view), or null before start() or once it is gone.
   [[nodiscard]] SdlWindowView* window() const;
   [[nodiscard]] SdlInput& input() { return input_; }
-  /// Frames drawn and presented so far.
+  /// Frames drawn and presented so far (not those left out as unchanged, see redrawOnlyChanges).
   [[nodiscard]] long framesShown() const { return shown_; }
 
  protected:

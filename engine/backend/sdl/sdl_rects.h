@@ -22,4 +22,13 @@ namespace eng::sdl_rects {
          inner.y + inner.h <= outer.y + outer.h;
 }
 
+/// The smallest rectangle holding both; an empty one adds nothing.
+[[nodiscard]] inline SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+  if (empty(a)) return b;
+  if (empty(b)) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace eng::sdl_rects

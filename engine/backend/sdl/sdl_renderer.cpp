@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -162,16 +163,47 @@ void SdlRenderer::paintSurround() {
   surroundScreen_ = screen_;
 }
 
+std::uint64_t SdlRenderer::texturesMade() const {
+  return SdlTexture::madeSoFar() + (copies_ ? copies_->made() : 0);
+}
+
+bool SdlRenderer::windowHoldsLastFrame() const {
+  return redrawOnlyChanges_ && SDL_GetRenderTarget(r_) == nullptr && shownSize_.x == outW_ && shownSize_.y == outH_ &&
+         shownTexturesMade_ == texturesMade();
+}
+
 void SdlRenderer::endFrame() {
   counters_.hidden += list_.dropHidden();
-  // Afterwards SDL's clip is what it was: the screen, where there is a surround to keep clear.
-  const DrawList::Issued n = list_.execute(r_, letterboxed() ? &screen_ : nullptr);
-  counters_.copies += n.copies;
-  counters_.scaled += n.scaled;
-  counters_.rotated += n.turned;
-  counters_.geometry += n.skewed;
-  counters_.fills += n.fills;
-  counters_.pixels += n.pixels;
+  // Over the last frame's picture only what changed is drawn, and a pixel more around it: each area
+  // drawn again from the bottom up, so a pixel two areas share comes out the same.
+  std::optional<std::vector<SDL_Rect>> changed;
+  if (windowHoldsLastFrame()) {
+    changed = list_.changedAreas(shown_);
+    for (SDL_Rect& a : *changed) a = intersect({a.x - 1, a.y - 1, a.w + 2, a.h + 2}, {0, 0, outW_, outH_});
+  }
+  lastFrameDrawn_ = !changed || !changed->empty();
+  ++(!changed ? counters_.wholeFrames : lastFrameDrawn_ ? counters_.partFrames : counters_.unchangedFrames);
+  if (lastFrameDrawn_) {
+    // Afterwards SDL's clip is what it was: the screen, where there is a surround to keep clear.
+    const SDL_Rect* restore = letterboxed() ? &screen_ : nullptr;
+    DrawList::Issued n;
+    if (!changed) {
+      n = list_.execute(r_, restore);
+    } else {
+      for (const SDL_Rect& a : *changed) n += list_.execute(r_, restore, &a);
+    }
+    counters_.copies += n.copies;
+    counters_.scaled += n.scaled;
+    counters_.rotated += n.turned;
+    counters_.geometry += n.skewed;
+    counters_.fills += n.fills;
+    counters_.pixels += n.pixels;
+    if (redrawOnlyChanges_ && SDL_GetRenderTarget(r_) == nullptr) {
+      std::swap(list_, shown_);
+      shownSize_ = {outW_, outH_};
+      shownTexturesMade_ = texturesMade();
+    }
+  }
   clips_.clear();
   clipIndices_.clear();
   clipEmpty_ = false;

@@ -10,7 +10,10 @@
 //     at that size (sized_copies.h);
 //   - only the non-transparent part of an image is kept and drawn (sdl_texture.h);
 //   - around a phone-shaped screen the window's surround is painted only where it shows, and on a target
-//     that keeps its pixels (off screen) only when it changed.
+//     that keeps its pixels (off screen) only when it changed;
+//   - where the window keeps its last picture until it is drawn again (a browser's canvas that preserves
+//     its buffer), only the pixels where a frame's draws differ from the last frame's are drawn, and a
+//     frame that changes nothing is not drawn at all, if asked (setRedrawOnlyChanges).
 // Owned by SdlGraphics.
 #include <SDL2/SDL.h>
 
@@ -37,6 +40,9 @@ class SdlRenderer final : public Renderer {
     std::uint64_t culled = 0;    ///< draws skipped as wholly outside the clip
     std::uint64_t hidden = 0;    ///< draws skipped as wholly under a later opaque one
     std::uint64_t pixels = 0;    ///< pixels of the rectangles the draws issued may touch
+    std::uint64_t wholeFrames = 0;      ///< frames drawn whole
+    std::uint64_t partFrames = 0;       ///< frames drawn only where they changed (setRedrawOnlyChanges)
+    std::uint64_t unchangedFrames = 0;  ///< frames not drawn: the window showed them already
   };
 
   explicit SdlRenderer(SDL_Renderer* r);
@@ -77,6 +83,12 @@ class SdlRenderer final : public Renderer {
   [[nodiscard]] SizedCopies* sizedCopies() const { return copies_.get(); }
   /// Drops the copies (before the SDL renderer goes).
   void dropSizedCopies() { copies_.reset(); }
+  /// Draw into the window only where the frame differs from the last one drawn there; a frame that would
+  /// draw what the window shows already is not to be presented (see lastFrameDrawn). Only for a window
+  /// whose picture stays as drawn from frame to frame, presented or not.
+  void setRedrawOnlyChanges(bool on) { redrawOnlyChanges_ = on; }
+  /// Whether the last endFrame drew anything (false: it was the window's picture already).
+  [[nodiscard]] bool lastFrameDrawn() const { return lastFrameDrawn_; }
   /// The target keeps its pixels from frame to frame (an off-screen surface).
   void setPersistentTarget(bool on) { persistent_ = on; }
   /// Paint the surround again with the next frame (the target's pixels were changed behind our back).
@@ -94,6 +106,10 @@ class SdlRenderer final : public Renderer {
   void addQuadGeometry(SDL_Texture* t, const Affine& m, Size size, SDL_Color c, SDL_BlendMode blend);
   void paintSurround();
   void applyClip();
+  /// The window still shows the frame last drawn into it, and its textures are those it was drawn with.
+  [[nodiscard]] bool windowHoldsLastFrame() const;
+  /// Textures and resampled copies made so far: a new one may reuse the address of one freed.
+  [[nodiscard]] std::uint64_t texturesMade() const;
   [[nodiscard]] bool letterboxed() const;
 
   SDL_Renderer* r_;
@@ -110,6 +126,12 @@ class SdlRenderer final : public Renderer {
   int targetClip_ = 0;      // the whole target, for the surround
   Counters counters_;
   DrawList list_;
+  // The window's frame as last drawn, its size and how many textures existed then (redrawOnlyChanges_).
+  bool redrawOnlyChanges_ = false;
+  bool lastFrameDrawn_ = true;
+  DrawList shown_;
+  SDL_Point shownSize_{-1, -1};
+  std::uint64_t shownTexturesMade_ = 0;
   std::unique_ptr<SizedCopies> copies_;
   bool persistent_ = false;
   // The surround as last painted: where, in what colour, into which target.

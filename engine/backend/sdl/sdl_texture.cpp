@@ -13,6 +13,8 @@ SdlTexture::SdlTexture(std::shared_ptr<sdl_detail::RendererLife> life, SDL_Textu
                        PixelRect ink, bool readable)
     : Texture(w, h, opaque), life_(std::move(life)), tex_(tex), ink_(ink), serial_(++g_serial), readable_(readable) {}
 
+std::uint64_t SdlTexture::madeSoFar() { return g_serial.load(); }
+
 SdlTexture::~SdlTexture() {
   if (!life_ || !life_->alive) return;  // destroying the renderer already freed every texture it made
   if (life_->copies) life_->copies->forget(serial_);

@@ -1,0 +1,132 @@
+// Where the target keeps its picture (a browser's canvas; here an offscreen surface), a frame is drawn
+// only where it differs from the last one: the picture ends as drawing all of it would leave it, a frame
+// that changes nothing is left out, and a texture made in between (it may take a freed one's address)
+// makes the frame whole again.
+#include <cstring>
+#include <vector>
+
+#include "render_fixture.h"
+
+using namespace eng;
+using namespace sdltest;
+
+namespace {
+
+class RedrawChanges : public RenderTest {
+ protected:
+  // A shaded background, a see-through tube and two see-through balls overlapping in it: whatever is
+  // drawn out of order or left stale shows.
+  void SetUp() override {
+    RenderTest::SetUp();
+    open(120, 100, {120, 100});
+    png("bg.png", 120, 100, [](int x, int y) { return SDL_Color{Uint8(x * 2), Uint8(y * 2), 90, 255}; });
+    png("ball.png", 20, 20, [](int x, int y) {
+      const int dx = x - 10, dy = y - 10;
+      return dx * dx + dy * dy < 90 ? SDL_Color{250, Uint8(40 + 8 * x), 20, 170} : SDL_Color{0, 0, 0, 0};
+    });
+    solid("tube.png", 30, 60, {220, 220, 230, 110});
+    sprite("bg.png", {60, 50});
+    tube_ = sprite("tube.png", {40, 50});
+    low_ = sprite("ball.png", {40, 32});
+    high_ = sprite("ball.png", {44, 44});
+    renderer().setRedrawOnlyChanges(true);
+    draw();  // the first frame is whole: nothing was shown before it
+  }
+  SdlRenderer& renderer() { return g_->sdlRenderer(); }
+  std::vector<Uint8> picture() {
+    SDL_Surface* s = g_->surface();
+    const auto* p = static_cast<const Uint8*>(s->pixels);
+    return {p, p + static_cast<std::ptrdiff_t>(s->pitch) * s->h};
+  }
+  // Draws the next frame with redrawing only changes, then the same frame whole: the two pictures.
+  std::pair<std::vector<Uint8>, std::vector<Uint8>> changedThenWhole() {
+    renderer().resetCounters();
+    draw();
+    std::vector<Uint8> changed = picture();
+    part_ = renderer().counters();
+    renderer().setRedrawOnlyChanges(false);
+    draw();
+    return {changed, picture()};
+  }
+
+  Sprite* tube_ = nullptr;
+  Sprite* low_ = nullptr;
+  Sprite* high_ = nullptr;
+  SdlRenderer::Counters part_;
+};
+
+struct Change {
+  const char* name;
+  void (*apply)(Sprite* tube, Sprite* low, Sprite* high);
+};
+
+class RedrawOneChange : public RedrawChanges, public ::testing::WithParamInterface<Change> {};
+
+const Change kChanges[] = {
+    {"a ball moved", [](Sprite*, Sprite*, Sprite* high) { high->setPosition({51, 47}); }},
+    {"the lower ball raised over the other", [](Sprite*, Sprite* low, Sprite*) { low->setLocalZOrder(5); }},
+    {"a ball gone", [](Sprite*, Sprite* low, Sprite*) { low->setVisible(false); }},
+    {"the tube moved under the balls", [](Sprite* tube, Sprite*, Sprite*) { tube->setPosition({43, 52}); }},
+    {"two balls moved far apart", [](Sprite*, Sprite* low, Sprite* high) {
+       low->setPosition({12, 12});
+       high->setPosition({105, 85});
+     }},
+};
+
+TEST_P(RedrawOneChange, DrawnOnlyWhereItChangedTheFrameIsWhatDrawingAllOfItGives) {
+  GetParam().apply(tube_, low_, high_);
+  const auto [changed, whole] = changedThenWhole();
+  EXPECT_EQ(part_.partFrames, 1u);
+  EXPECT_EQ(part_.wholeFrames, 0u);
+  EXPECT_LT(part_.pixels, 120u * 100u) << "drew all of the screen";
+  ASSERT_EQ(changed.size(), whole.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < changed.size(); ++i) differ += changed[i] != whole[i];
+  EXPECT_EQ(differ, 0u) << "bytes that differ from a whole redraw";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RedrawOneChange, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<Change>& i) {
+                           std::string n = i.param.name;
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+TEST_F(RedrawChanges, AFrameThatChangesNothingIsNotDrawn) {
+  const std::vector<Uint8> before = picture();
+  renderer().resetCounters();
+  draw();
+  EXPECT_FALSE(renderer().lastFrameDrawn());
+  EXPECT_EQ(renderer().counters().unchangedFrames, 1u);
+  EXPECT_EQ(renderer().counters().pixels, 0u);
+  EXPECT_EQ(picture(), before);
+  // A change after it is drawn again, against the frame last drawn.
+  high_->setPosition({50, 50});
+  draw();
+  EXPECT_TRUE(renderer().lastFrameDrawn());
+  EXPECT_EQ(renderer().counters().partFrames, 1u);
+}
+
+TEST_F(RedrawChanges, ATextureMadeSinceTheLastFrameMakesTheFrameWhole) {
+  solid("new.png", 10, 10, kGreen);
+  sprite("new.png", {100, 20});
+  const auto [changed, whole] = changedThenWhole();
+  EXPECT_EQ(part_.wholeFrames, 1u);
+  EXPECT_EQ(part_.partFrames, 0u);
+  EXPECT_EQ(changed, whole);
+}
+
+TEST_F(RedrawChanges, ACaptureIsDrawnWholeAndLeavesTheWindowsPictureAlone) {
+  high_->setPosition({30, 60});
+  draw();
+  const std::vector<Uint8> shown = picture();
+  // The capture draws into a target of its own; the next frame of the window is still the same picture.
+  ASSERT_TRUE(g_->captureScene(tmp_.file("shot.png")));
+  renderer().resetCounters();
+  draw();
+  EXPECT_EQ(picture(), shown);
+  EXPECT_EQ(renderer().counters().wholeFrames + renderer().counters().partFrames, 0u) << "the capture counted as shown";
+}
+
+}  // namespace
