@@ -15,7 +15,7 @@ std::vector<GameAsset> listAssets() {
       {"PA_Undo.png", Kind::Image, 84, 84, Fit::About},
       {"PA_SkipLevel.png", Kind::Image, 84, 84, Fit::About},
       {"PA_BackPanel.png", Kind::Image, 260, 72, Fit::About},
-      {"Ad_BlackPart_120.png", Kind::Image, 768, 1024, Fit::Exact},
+      {"Ad_BlackBand_120.png", Kind::Image, 768, 1024, Fit::Exact},
       {"MS_Title_Android_1.png", Kind::Image, 600, 160, Fit::About},
       {"MS_Title_Android_2.png", Kind::Image, 520, 110, Fit::About},
       {"MS_Sound_On.png", Kind::Image, 60, 60, Fit::About},

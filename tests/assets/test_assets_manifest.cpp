@@ -122,7 +122,7 @@ TEST_F(AssetsTest, ImagesDecodeWithTheirSizeAndOpacity) {
 
 // Drawn rotated by 180 degrees over the banner strip: only the top 120 rows may show.
 TEST_F(AssetsTest, BlackBandCoversOnlyTheTop120Rows) {
-  Surface s = LoadRgba("Ad_BlackPart_120.png");
+  Surface s = LoadRgba("Ad_BlackBand_120.png");
   ASSERT_TRUE(s) << IMG_GetError();
   int wrong = 0;
   for (int y = 0; y < s->h; ++y) {

@@ -826,7 +826,7 @@ def catalogue():
         ("PA_Undo.png", undo_button),
         ("PA_SkipLevel.png", skip_button),
         ("PA_BackPanel.png", caption_panel),
-        ("Ad_BlackPart_120.png", black_band),
+        ("Ad_BlackBand_120.png", black_band),
         ("MS_Title_Android_1.png", title_main),
         ("MS_Title_Android_2.png", title_tagline),
         ("MS_Sound_On.png", lambda: sound_button("sound", True)),
@@ -971,11 +971,11 @@ def board_preview(images):
     cr.move_to(220 + 70, 130 + 84 - 31 + asc)
     set_src(cr, (0, 0, 0, 1))
     cr.show_text("5")
-    cr.set_source_surface(images["Ad_BlackPart_120.png"], 0, 0)
+    cr.set_source_surface(images["Ad_BlackBand_120.png"], 0, 0)
     cr.save()
     cr.translate(W, H)
     cr.rotate(PI)
-    cr.set_source_surface(images["Ad_BlackPart_120.png"], 0, 0)
+    cr.set_source_surface(images["Ad_BlackBand_120.png"], 0, 0)
     cr.paint()
     cr.restore()
     return s
