@@ -35,8 +35,6 @@ Mapping mappingOf(eng::SdlRenderer& r) {
   return m;
 }
 
-int roundi(float v) { return static_cast<int>(std::lround(v)); }
-
 // Image space (pixels of the quad, y down) to target pixels.
 eng::Affine imageToPixels(const Mapping& p, const eng::Affine& w, float h) {
   const eng::Affine t{p.sx * w.a,  -p.sy * w.b, p.sx * w.c, -p.sy * w.d, static_cast<float>(p.screen.x) + p.sx * w.tx,
@@ -63,26 +61,9 @@ bool orthogonal(const eng::Affine& m) {
 
 using eng::sdl_rects::contains;
 using eng::sdl_rects::empty;
+using eng::sdl_rects::Placed;
+using eng::sdl_rects::roundi;
 using eng::sdl_rects::intersect;
-
-// Whole pixels, each edge rounded on its own, with the mirrorings: as the engine places an image.
-struct Placed {
-  SDL_Rect dst;
-  int flip;
-};
-Placed place(const eng::Affine& m, eng::Size size) {
-  float x0 = m.tx, x1 = m.tx + m.a * size.width, y0 = m.ty, y1 = m.ty + m.d * size.height;
-  int flip = SDL_FLIP_NONE;
-  if (x1 < x0) {
-    std::swap(x0, x1);
-    flip |= SDL_FLIP_HORIZONTAL;
-  }
-  if (y1 < y0) {
-    std::swap(y0, y1);
-    flip |= SDL_FLIP_VERTICAL;
-  }
-  return {{roundi(x0), roundi(y0), roundi(x1) - roundi(x0), roundi(y1) - roundi(y0)}, flip};
-}
 
 SDL_Rect pixelClip(const Mapping& p, const eng::Rect& design, const SDL_Rect& outer) {
   const eng::Vec2 a = toPixels(p, {design.minX(), design.maxY()});
@@ -267,7 +248,7 @@ std::vector<DirectFrames::Op> DirectFrames::prepareFrame(const RecordedFrame& fr
           std::fprintf(stderr, "bench_screens: a turned solid rectangle is not drawn on the direct side\n");
           continue;
         }
-        const SDL_Rect vis = intersect(place(m, c.size).dst, clips.back());
+        const SDL_Rect vis = intersect(eng::sdl_rects::placeAligned(m, c.size).dst, clips.back());
         if (empty(vis)) continue;
         const bool opaque = c.color.a == 255;
         ops.push_back({Op::Kind::Fill, nullptr, {}, vis, {}, 0, SDL_FLIP_NONE, {c.color.r, c.color.g, c.color.b, c.color.a},
@@ -279,7 +260,7 @@ std::vector<DirectFrames::Op> DirectFrames::prepareFrame(const RecordedFrame& fr
     if (!c.texture || c.texture->empty() || c.color.a == 0 || c.size.width <= 0 || c.size.height <= 0) continue;
     const eng::Affine m = imageToPixels(map, c.toWorld, c.size.height);
     if (axisAligned(m)) {
-      const Placed p = place(m, c.size);
+      const Placed p = eng::sdl_rects::placeAligned(m, c.size);
       if (empty(p.dst) || empty(intersect(p.dst, clips.back()))) continue;
       const Made& made = maker.atDrawnSize(c, p.dst, p.flip);
       if (!made.texture) continue;

@@ -27,6 +27,7 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/recording_audio.h"
 #include "engine/services/services.h"
+#include "tests/support/recording_layer.h"
 #include "tests/support/temp_dir.h"
 
 using namespace eng;
@@ -36,36 +37,9 @@ namespace {
 
 using testsupport::TempDir;
 
-struct Seen {
-  Phase phase;
-  Vec2 inView;
-};
-
-// The game's side: records the touches, keys and wheel turns it receives.
-class RecordingLayer : public Layer {
- public:
-  RecordingLayer() {
-    setKeypadEnabled(true);
-    auto t = std::make_shared<TouchListener>();
-    t->onTouchBegan = [this](Touch& touch, Event&) {
-      seen.push_back({Phase::Began, touch.getLocationInView()});
-      return true;
-    };
-    t->onTouchMoved = [this](Touch& touch, Event&) { seen.push_back({Phase::Moved, touch.getLocationInView()}); };
-    t->onTouchEnded = [this](Touch& touch, Event&) { seen.push_back({Phase::Ended, touch.getLocationInView()}); };
-    addTouchListener(t);
-    auto w = std::make_shared<WheelListener>();
-    w->onWheel = [this](const Wheel& wheel) {
-      wheels.push_back(wheel);
-      return true;
-    };
-    addWheelListener(w);
-  }
-  void onKeyReleased(int code, Event*) override { keys.push_back(code); }
-  std::vector<Seen> seen;
-  std::vector<int> keys;
-  std::vector<Wheel> wheels;
-};
+using testsupport::expectSeen;
+using testsupport::RecordingLayer;
+using testsupport::Seen;
 
 // The application the platform launches: a 768 × 1024 exact-fit design over the 600 × 400 window.
 class ContractApp : public Application {
@@ -166,15 +140,6 @@ class PlatformNames {
   }
 };
 TYPED_TEST_SUITE(PlatformContract, Platforms, PlatformNames);
-
-void expectSeen(const std::vector<Seen>& seen, const std::vector<Seen>& want) {
-  ASSERT_EQ(seen.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(seen[i].phase, want[i].phase) << i;
-    EXPECT_FLOAT_EQ(seen[i].inView.x, want[i].inView.x) << i;
-    EXPECT_FLOAT_EQ(seen[i].inView.y, want[i].inView.y) << i;
-  }
-}
 
 TYPED_TEST(PlatformContract, LaunchesInOrderAndPutsItsServicesInPlace) {
   EXPECT_EQ(this->app.calls, (std::vector<std::string>{"context", "launched"}));

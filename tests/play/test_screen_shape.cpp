@@ -4,6 +4,7 @@
 #include "engine/core/view.h"
 #include "engine/nodes/sprite.h"
 #include "tests/play/play_fixture.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -83,11 +84,6 @@ TEST_P(ScreenShape, ATouchBesideTheScreenGoesNowhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenShape, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<Shape>& i) {
-                           std::string n = i.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+                         testsupport::ParamName());
 
 }  // namespace

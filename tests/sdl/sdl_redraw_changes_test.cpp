@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render_fixture.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 using namespace sdltest;
@@ -86,12 +87,7 @@ TEST_P(RedrawOneChange, DrawnOnlyWhereItChangedTheFrameIsWhatDrawingAllOfItGives
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, RedrawOneChange, ::testing::ValuesIn(kChanges),
-                         [](const ::testing::TestParamInfo<Change>& i) {
-                           std::string n = i.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+                         testsupport::ParamName());
 
 TEST_F(RedrawChanges, AFrameThatChangesNothingIsNotDrawn) {
   const std::vector<Uint8> before = picture();

@@ -12,35 +12,16 @@
 #include "engine/nodes/sprite.h"
 #include "engine/platform/platform_input.h"
 #include "sdl_fixture.h"
+#include "tests/support/recording_layer.h"
 
 using namespace eng;
 using Phase = EventDispatcher::TouchPhase;
 
 namespace {
 
-struct Seen {
-  Phase phase;
-  Vec2 inView;
-};
-
-// Records the touches and keys the game receives.
-class RecordingLayer : public Layer {
- public:
-  RecordingLayer() {
-    setKeypadEnabled(true);
-    auto l = std::make_shared<TouchListener>();
-    l->onTouchBegan = [this](Touch& t, Event&) {
-      seen.push_back({Phase::Began, t.getLocationInView()});
-      return true;
-    };
-    l->onTouchMoved = [this](Touch& t, Event&) { seen.push_back({Phase::Moved, t.getLocationInView()}); };
-    l->onTouchEnded = [this](Touch& t, Event&) { seen.push_back({Phase::Ended, t.getLocationInView()}); };
-    addTouchListener(l);
-  }
-  void onKeyReleased(int code, Event*) override { keys.push_back(code); }
-  std::vector<Seen> seen;
-  std::vector<int> keys;
-};
+using testsupport::expectSeen;
+using testsupport::RecordingLayer;
+using testsupport::Seen;
 
 class WindowTest : public sdltest::EngineTest {
  protected:
@@ -107,15 +88,6 @@ class WindowTest : public sdltest::EngineTest {
   PlatformInput sink_;
   SdlInput input_{sink_};
 };
-
-void expectSeen(const std::vector<Seen>& seen, const std::vector<Seen>& want) {
-  ASSERT_EQ(seen.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(seen[i].phase, want[i].phase) << i;
-    EXPECT_FLOAT_EQ(seen[i].inView.x, want[i].inView.x) << i;
-    EXPECT_FLOAT_EQ(seen[i].inView.y, want[i].inView.y) << i;
-  }
-}
 
 TEST_F(WindowTest, AClickBecomesATouchAtTheExactFitViewPoint) {
   EXPECT_EQ(view_->getFrameSize(), (Size{600, 400}));

@@ -54,8 +54,8 @@ sys.path.insert(0, str(HERE))
 import paint as P  # noqa: E402
 from balls import COLOURS, draw_ball  # noqa: E402
 from paint import (BLUE, GOLD, GREEN, INK, ORANGE, PI, RED, TAU, VIOLET, WHITE, alpha, circle,  # noqa: E402
-                   darken, hexc, icon, lighten, linear, panel, pill_button, polygon, radial, round_button,
-                   rrect, set_src, soft, star, surface, text)
+                   darken, gold_card, hexc, icon, lighten, linear, panel, pill_button, polygon, radial,
+                   round_button, rrect, set_src, soft, star, surface, text)
 
 if _FONT:
     P.FONT = _FONT
@@ -291,13 +291,8 @@ def caption_panel():
     W, H = 260, 72
     s, cr = surface(W, H)
     x, y, w, h = 4, 4, W - 8, 60
-    soft(cr, lambda c: rrect(c, x, y + 3, w, h, h / 2), 4, (0.02, 0.0, 0.1, 0.5))
-    rrect(cr, x, y, w, h, h / 2)
-    set_src(cr, linear(0, y, 0, y + h, [(0, hexc("#FFE08A")), (1, hexc("#E79A1E"))]))
-    cr.fill()
-    rrect(cr, x + 4, y + 4, w - 8, h - 8, h / 2 - 4)
-    set_src(cr, linear(0, y, 0, y + h, [(0, hexc("#5E43C9")), (1, hexc("#2E1F7A"))]))
-    cr.fill_preserve()
+    gold_card(cr, x, y, w, h, h / 2, 4, h / 2 - 4, ("#5E43C9", "#2E1F7A"), (3, 4, (0.02, 0.0, 0.1, 0.5)),
+              gold_bottom="#E79A1E")
     cr.save()
     cr.clip()
     rrect(cr, x + 18, y + 6, w - 36, h * 0.36, h * 0.18)
@@ -641,13 +636,7 @@ def complete_box():
     cx = W / 2
     # card
     x, y, w, h = 44, 62, W - 88, 226
-    soft(cr, lambda c: rrect(c, x, y + 6, w, h, 36), 9, (0.05, 0.0, 0.15, 0.5))
-    rrect(cr, x, y, w, h, 36)
-    set_src(cr, linear(0, y, 0, y + h, [(0, hexc("#FFE08A")), (1, hexc("#E8962A"))]))
-    cr.fill()
-    rrect(cr, x + 7, y + 7, w - 14, h - 14, 30)
-    set_src(cr, linear(0, y, 0, y + h, [(0, hexc("#7D5CF5")), (1, hexc("#3A258F"))]))
-    cr.fill_preserve()
+    gold_card(cr, x, y, w, h, 36, 7, 30, ("#7D5CF5", "#3A258F"), (6, 9, (0.05, 0.0, 0.15, 0.5)))
     cr.save()
     cr.clip()
     for k in range(16):  # sunburst behind the stars
@@ -699,13 +688,7 @@ def complete_panel():
     s, cr = surface(W, H)
     cx, cy = W / 2, H / 2
     x, y, w, h = 10, 8, W - 20, 664
-    soft(cr, lambda c: rrect(c, x, y + 8, w, h, 40), 10, (0.05, 0.0, 0.15, 0.55))
-    rrect(cr, x, y, w, h, 40)
-    set_src(cr, linear(0, y, 0, y + h, [(0, hexc("#FFE08A")), (1, hexc("#E8962A"))]))
-    cr.fill()
-    rrect(cr, x + 6, y + 6, w - 12, h - 12, 34)
-    set_src(cr, linear(0, y, 0, y + h, [(0, hexc("#30247F")), (1, hexc("#1A1350"))]))
-    cr.fill_preserve()
+    gold_card(cr, x, y, w, h, 40, 6, 34, ("#30247F", "#1A1350"), (8, 10, (0.05, 0.0, 0.15, 0.55)))
     py = cy - (535 - 485) / 0.8
     cr.save()
     cr.clip()

@@ -246,6 +246,19 @@ def pill_button(cr, x, y, w, h, base, r=None, shadow=True):
     cr.restore()
 
 
+def gold_card(cr, x, y, w, h, r, inset, inner_r, face, shadow, gold_bottom="#E8962A"):
+    """Card with a gold rim over a drop shadow (dy, blur, rgba) and a face filled top to bottom with the
+    two colours of `face`; the face's path is left current, for a clip."""
+    dy, blur, colour = shadow
+    soft(cr, lambda c: rrect(c, x, y + dy, w, h, r), blur, colour)
+    rrect(cr, x, y, w, h, r)
+    set_src(cr, linear(0, y, 0, y + h, [(0, hexc("#FFE08A")), (1, hexc(gold_bottom))]))
+    cr.fill()
+    rrect(cr, x + inset, y + inset, w - 2 * inset, h - 2 * inset, inner_r)
+    set_src(cr, linear(0, y, 0, y + h, [(0, hexc(face[0])), (1, hexc(face[1]))]))
+    cr.fill_preserve()
+
+
 def panel(cr, x, y, w, h, r, frame=FRAME, top=PANEL_TOP, bottom=PANEL_BOTTOM, border=None):
     """Cream card with a coloured frame and a drop shadow."""
     if border is None:

@@ -1,9 +1,13 @@
 #pragma once
-// Whole-pixel rectangle arithmetic on SDL_Rect, shared by the renderer, its draw list and the benchmark that
-// draws the same pixels directly.
+// Whole-pixel rectangle arithmetic on SDL_Rect and the placing of aligned quads on whole pixels, shared by
+// the renderer, its draw list and the benchmark that draws the same pixels directly.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/math.h"
 
 namespace eng::sdl_rects {
 
@@ -29,6 +33,30 @@ namespace eng::sdl_rects {
   const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+/// Nearest whole pixel.
+[[nodiscard]] inline int roundi(float v) { return static_cast<int>(std::lround(v)); }
+
+/// An axis-aligned quad in whole target pixels: `m` maps the quad's `size` onto the target, each edge is
+/// rounded on its own (so neighbouring quads meet without gaps or overlaps), and `flip` holds the
+/// mirrorings (SDL_RendererFlip bits) that m's axes carry.
+struct Placed {
+  SDL_Rect dst;
+  int flip;
+};
+[[nodiscard]] inline Placed placeAligned(const Affine& m, Size size) {
+  float x0 = m.tx, x1 = m.tx + m.a * size.width, y0 = m.ty, y1 = m.ty + m.d * size.height;
+  int flip = SDL_FLIP_NONE;
+  if (x1 < x0) {
+    std::swap(x0, x1);
+    flip |= SDL_FLIP_HORIZONTAL;
+  }
+  if (y1 < y0) {
+    std::swap(y0, y1);
+    flip |= SDL_FLIP_VERTICAL;
+  }
+  return {{roundi(x0), roundi(y0), roundi(x1) - roundi(x0), roundi(y1) - roundi(y0)}, flip};
 }
 
 }  // namespace eng::sdl_rects

@@ -29,7 +29,20 @@ SDL_BlendMode sdlBlend(BlendMode b, bool opaqueTexture, std::uint8_t alpha) {
   return opaqueTexture && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
-int roundi(float v) { return static_cast<int>(std::lround(v)); }
+using sdl_rects::roundi;
+
+// A solid rectangle `r` (already inside clip `clip`), covering what lies under it when it is opaque.
+DrawOp fillOp(const SDL_Rect& r, SDL_Color c, SDL_BlendMode blend, int clip) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::Fill;
+  op.dst = r;
+  op.touches = r;
+  op.color = c;
+  op.blend = blend;
+  op.opaque = c.a == 255;
+  op.clip = clip;
+  return op;
+}
 
 using sdl_rects::empty;
 using sdl_rects::intersect;
@@ -120,15 +133,7 @@ void SdlRenderer::beginFrame() {
   clipIndex_ = screenClip_;
   paintSurround();
   // The screen starts black; a background that covers it takes this away at the end of the frame.
-  DrawOp clear;
-  clear.kind = DrawOp::Kind::Fill;
-  clear.dst = screen_;
-  clear.touches = screen_;
-  clear.color = {clear_.r, clear_.g, clear_.b, clear_.a};
-  clear.blend = SDL_BLENDMODE_NONE;
-  clear.opaque = clear_.a == 255;
-  clear.clip = screenClip_;
-  list_.add(clear);
+  list_.add(fillOp(screen_, {clear_.r, clear_.g, clear_.b, clear_.a}, SDL_BLENDMODE_NONE, screenClip_));
 }
 
 void SdlRenderer::paintSurround() {
@@ -146,15 +151,7 @@ void SdlRenderer::paintSurround() {
                              {right, screen_.y, outW_ - right, screen_.h}};
   for (const SDL_Rect& s : strips) {
     if (empty(s)) continue;
-    DrawOp op;
-    op.kind = DrawOp::Kind::Fill;
-    op.dst = s;
-    op.touches = s;
-    op.color = {surround_.r, surround_.g, surround_.b, 255};
-    op.blend = SDL_BLENDMODE_NONE;
-    op.opaque = true;
-    op.clip = targetClip_;
-    list_.add(op);
+    list_.add(fillOp(s, {surround_.r, surround_.g, surround_.b, 255}, SDL_BLENDMODE_NONE, targetClip_));
   }
   surroundPainted_ = true;
   surroundTarget_ = target;
@@ -269,18 +266,7 @@ void SdlRenderer::drawTexture(const Texture& tex, const Affine& toWorld, Size si
 }
 
 void SdlRenderer::drawAligned(const SdlTexture& tex, const Affine& m, Size size, Color4B color, BlendMode blend) {
-  // Whole pixels, rounded edge by edge, so neighbouring quads meet without gaps or overlaps.
-  float x0 = m.tx, x1 = m.tx + m.a * size.width, y0 = m.ty, y1 = m.ty + m.d * size.height;
-  int flip = SDL_FLIP_NONE;
-  if (x1 < x0) {
-    std::swap(x0, x1);
-    flip |= SDL_FLIP_HORIZONTAL;
-  }
-  if (y1 < y0) {
-    std::swap(y0, y1);
-    flip |= SDL_FLIP_VERTICAL;
-  }
-  const SDL_Rect placed{roundi(x0), roundi(y0), roundi(x1) - roundi(x0), roundi(y1) - roundi(y0)};
+  const auto [placed, flip] = sdl_rects::placeAligned(m, size);
   if (empty(placed)) return;
   const bool additive = blend == BlendMode::Additive;
   const SDL_BlendMode b = sdlBlend(blend, tex.opaque(), color.a);
@@ -431,23 +417,12 @@ void SdlRenderer::fillRect(const Affine& toWorld, Size size, Color4B color) {
     addQuadGeometry(nullptr, m, size, {color.r, color.g, color.b, color.a}, blend);
     return;
   }
-  float x0 = m.tx, x1 = m.tx + m.a * size.width, y0 = m.ty, y1 = m.ty + m.d * size.height;
-  if (x1 < x0) std::swap(x0, x1);
-  if (y1 < y0) std::swap(y0, y1);
-  const SDL_Rect vis = intersect({roundi(x0), roundi(y0), roundi(x1) - roundi(x0), roundi(y1) - roundi(y0)}, clipRect());
+  const SDL_Rect vis = intersect(sdl_rects::placeAligned(m, size).dst, clipRect());
   if (empty(vis)) {
     ++counters_.culled;
     return;
   }
-  DrawOp op;
-  op.kind = DrawOp::Kind::Fill;
-  op.dst = vis;
-  op.touches = vis;
-  op.color = {color.r, color.g, color.b, color.a};
-  op.blend = blend;
-  op.opaque = color.a == 255;
-  op.clip = clipIndex_;
-  list_.add(op);
+  list_.add(fillOp(vis, {color.r, color.g, color.b, color.a}, blend, clipIndex_));
 }
 
 void SdlRenderer::pushClip(const Rect& designRect) {
