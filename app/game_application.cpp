@@ -1,15 +1,15 @@
 #include "app/game_application.h"
 
 #include "app/screen_navigator.h"
-#include "shell/globals.h"
-#include "shell/screen_changes.h"
-#include "shell/store_keys.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"
 #include "platform/ad_service.h"
 #include "platform/push_service.h"
+#include "shell/globals.h"
+#include "shell/screen_changes.h"
+#include "shell/store_keys.h"
 
 namespace {
 std::unique_ptr<GameApplication>& owner() {

@@ -11,8 +11,8 @@
 #include "screens/play/deal_ahead.h"
 #include "screens/play/play_area.h"
 #include "screens/theme_picker/theme_selection.h"
-#include "shell/screen_changes.h"
 #include "shell/globals.h"
+#include "shell/screen_changes.h"
 #include "shell/screen_layer.h"
 
 namespace screen_navigator {
@@ -32,9 +32,7 @@ void prepareDealsAhead(const std::vector<int>& tubeCounts) {
 eng::Scene* createScene(Screen screen) {
   switch (screen) {
     case Screen::Home: return MainScreen::createScene();
-    case Screen::LevelSelect:
-      prepareDealsAhead(deal_ahead::randomlyDealtBoards());
-      return LevelScreen::createScene();
+    case Screen::LevelSelect: prepareDealsAhead(deal_ahead::randomlyDealtBoards()); return LevelScreen::createScene();
     case Screen::Play: return PlayArea::createScene();
   }
   return nullptr;

@@ -1,17 +1,17 @@
 #include "automation/game_harness.h"
 
 #include "app/game_application.h"
-#include "shell/globals.h"
 #include "engine/core/node_query.h"
 #include "engine/core/view.h"
+#include "engine/services/device.h"
 #include "engine/services/host_bridge.h"
 #include "engine/services/recording_audio.h"
-#include "engine/services/device.h"
 #include "platform/ad_service.h"
 #include "platform/desktop/desktop_host.h"
-#include "platform/obj_class.h"
 #include "platform/desktop/push_stand_in.h"
 #include "platform/desktop/sim_ad_network.h"
+#include "platform/obj_class.h"
+#include "shell/globals.h"
 
 GameHarness::GameHarness(Options options) : options_(std::move(options)) {
   // Every scenario starts as a fresh process would.

@@ -23,12 +23,12 @@ class GameHarness {
  public:
   struct Options {
     eng::Size window{768, 1024};
-    std::string storePath;                 ///< empty: a fresh temporary store
-    std::string assetsDir;                 ///< empty: the source tree's assets/
+    std::string storePath;  ///< empty: a fresh temporary store
+    std::string assetsDir;  ///< empty: the source tree's assets/
     std::uint64_t seed = 1;
-    AdService* ads = nullptr;              ///< test-owned service; null: a simulated network (see simMode)
-    int simMode = 2;                       ///< 0 off, 1 sim (delays), 2 instant
-    bool launch = true;                    ///< run the launch at construction
+    AdService* ads = nullptr;  ///< test-owned service; null: a simulated network (see simMode)
+    int simMode = 2;           ///< 0 off, 1 sim (delays), 2 instant
+    bool launch = true;        ///< run the launch at construction
     std::function<void(eng::HeadlessPlatform&)> beforeLaunch;  ///< e.g. pre-seed the store
   };
 
@@ -56,7 +56,10 @@ class GameHarness {
   void tap(float x, float y);
   /// Taps the centre of the top-most visible control of that name; false when there is none.
   bool tapControl(const std::string& name);
-  void drag(eng::Vec2 fromPx, eng::Vec2 toPx, double seconds) { platform_->drag(fromPx, toPx, seconds); step(); }
+  void drag(eng::Vec2 fromPx, eng::Vec2 toPx, double seconds) {
+    platform_->drag(fromPx, toPx, seconds);
+    step();
+  }
   /// Releases the back key (code 6) and runs a frame.
   void back();
   /// The window rectangle (pixels, origin top left: x, y, w, h) of the named control, if visible.

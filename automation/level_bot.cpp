@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "shell/globals.h"
-#include "shell/store_keys.h"
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/core/node_query.h"
@@ -15,10 +13,12 @@
 #include "engine/nodes/scroll_view.h"
 #include "engine/services/key_value_store.h"
 #include "platform/desktop/sim_ad_network.h"
-#include "screens/play/play_area.h"
 #include "puzzle/rules.h"
 #include "puzzle/solver.h"
 #include "screens/level_complete/level_complete.h"
+#include "screens/play/play_area.h"
+#include "shell/globals.h"
+#include "shell/store_keys.h"
 
 namespace bot {
 
@@ -118,8 +118,8 @@ std::string LevelBot::state() const {
   std::snprintf(t, sizeof t, "%.3f s", h_.time());
   os << "at game time " << t << ": scene " << h_.sceneName();
   if (eng::Director::getInstance()->pendingScene()) os << " (a scene change pending)";
-  os << ", input " << (h_.inputEnabled() ? "on" : "off") << ", SelectedLevel " << SelectedLevel
-     << ", LevelOpen " << h_.platform().store().getInt(keys::LevelOpen);
+  os << ", input " << (h_.inputEnabled() ? "on" : "off") << ", SelectedLevel " << SelectedLevel << ", LevelOpen "
+     << h_.platform().store().getInt(keys::LevelOpen);
   if (h_.popupCount<LevelComplete>()) os << ", level complete popup up";
   if (h_.sim() && !h_.sim()->fullScreenShowing().empty())
     os << ", full-screen ad '" << h_.sim()->fullScreenShowing() << "' up";
@@ -156,8 +156,8 @@ void LevelBot::closeInterstitial() {
   const auto close = ads ? ads->closeControlRect() : std::nullopt;
   if (!close) return;
   // The X, as a player taps it: press and release on the close control.
-  const eng::Vec2 px = h_.platform().designToWindow(
-      {close->minX() + close->size.width / 2, close->minY() + close->size.height / 2});
+  const eng::Vec2 px =
+      h_.platform().designToWindow({close->minX() + close->size.width / 2, close->minY() + close->size.height / 2});
   h_.tap(px.x, px.y);
   if (!ads->fullScreenShowing().empty()) fail("the full-screen ad did not close on a tap on its X");
   ++r_.interstitialsClosed;
@@ -186,8 +186,8 @@ void LevelBot::scrollIntoView(const std::string& control) {
     const float centreY = clip.minY() + clip.size.height / 2;
     // Move the content so the button comes to the middle, at most 60 % of the view per drag, slowly, so
     // the fling after the release stays short.
-    const float dy = std::clamp(centreY - (r.minY() + r.size.height / 2), -0.6f * clip.size.height,
-                                0.6f * clip.size.height);
+    const float dy =
+        std::clamp(centreY - (r.minY() + r.size.height / 2), -0.6f * clip.size.height, 0.6f * clip.size.height);
     const eng::Vec2 from{clip.minX() + clip.size.width / 2, centreY - dy / 2};
     const eng::Vec2 to{from.x, from.y + dy};
     h_.drag(h_.platform().designToWindow(from), h_.platform().designToWindow(to), 1.5);
@@ -243,8 +243,8 @@ LevelRecord LevelBot::winLevel(int level) {
 
   LevelRecord rec{level, board.tubeCount, 0, 0};
   for (const puzzle::SolverMove& m : *moves) {
-    const std::string move = "move " + std::to_string(rec.moves + 1) + " (" + std::to_string(m.from) + " -> " +
-                             std::to_string(m.to) + ")";
+    const std::string move =
+        "move " + std::to_string(rec.moves + 1) + " (" + std::to_string(m.from) + " -> " + std::to_string(m.to) + ")";
     if (h_.popupCount<LevelComplete>()) fail("the level complete popup came up before " + move);
     tapTube(m.from);
     if (!p->isLifted() || p->getLiftedTube() != m.from) fail("the lift of " + move + " did not happen");
@@ -254,8 +254,8 @@ LevelRecord LevelBot::winLevel(int level) {
     int top = 0;
     for (int s = 1; s <= PlayArea::kSlots; ++s)
       if (p->tubeGridAt(m.to, s)) top = p->tubeGridAt(m.to, s);
-    if (top != ball) fail("after " + move + " ball " + std::to_string(ball) + " is not on top of tube " +
-                          std::to_string(m.to));
+    if (top != ball)
+      fail("after " + move + " ball " + std::to_string(ball) + " is not on top of tube " + std::to_string(m.to));
     puzzle::applyMove(board, m);
     puzzle::SolverBoard now;
     if (const std::string bad = readBoard(*p, now); !bad.empty()) fail("after " + move + ": " + bad);
@@ -277,8 +277,8 @@ LevelRecord LevelBot::winLevel(int level) {
     fail("the level complete popup is over a board that is not won: " + (bad.empty() ? describe(shown) : bad));
   const std::string label = "Level " + std::to_string(level) + " Completed";
   if (!popup->levelLabel() || popup->levelLabel()->getString() != label)
-    fail("the popup says '" + (popup->levelLabel() ? popup->levelLabel()->getString() : std::string()) +
-         "', not '" + label + "'");
+    fail("the popup says '" + (popup->levelLabel() ? popup->levelLabel()->getString() : std::string()) + "', not '" +
+         label + "'");
   if (SelectedLevel != level + 1) fail("the popup did not advance SelectedLevel");
   if (h_.platform().store().getInt(keys::LevelOpen) < level + 1) fail("the popup did not unlock the next level");
 

@@ -52,7 +52,7 @@ struct LevelBotResult {
   double wallSeconds = 0;  ///< of run(); runLevelBot() adds the harness's making and launch
   int levelOpen = 0;       ///< "LevelOpen" in the store at the end
   std::vector<LevelRecord> levels;
-  std::string fault;       ///< empty when every level of the range was won
+  std::string fault;  ///< empty when every level of the range was won
   [[nodiscard]] bool ok() const { return fault.empty(); }
 };
 

@@ -10,9 +10,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "shell/globals.h"
-#include "shell/screen_layer.h"
-#include "shell/store_keys.h"
+#include "automation/game_harness.h"
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
@@ -22,10 +20,12 @@
 #include "engine/services/key_value_store.h"
 #include "platform/desktop/sim_ad_network.h"
 #include "puzzle/level_bands.h"
-#include "screens/play/play_area.h"
 #include "screens/level_complete/level_complete.h"
 #include "screens/level_select/level_screen.h"
-#include "automation/game_harness.h"
+#include "screens/play/play_area.h"
+#include "shell/globals.h"
+#include "shell/screen_layer.h"
+#include "shell/store_keys.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -228,8 +228,8 @@ void removeCrashContext() {
 }
 
 const char* kindName(int kind) {
-  static const char* const names[] = {"tap-control", "tap-anywhere", "drag",  "back",        "ad-reward",
-                                      "ad-close",    "background",   "wait",  "solver-move"};
+  static const char* const names[] = {"tap-control", "tap-anywhere", "drag", "back",       "ad-reward",
+                                      "ad-close",    "background",   "wait", "solver-move"};
   return names[kind];
 }
 
@@ -460,15 +460,9 @@ Monkey::Kind Monkey::pick() {
 void Monkey::act(Kind kind) {
   ++report_.actions[kindName(static_cast<int>(kind))];
   switch (kind) {
-    case Kind::TapControl:
-      tapControl();
-      break;
-    case Kind::TapAnywhere:
-      tapAnywhere();
-      break;
-    case Kind::Drag:
-      randomDrag();
-      break;
+    case Kind::TapControl: tapControl(); break;
+    case Kind::TapAnywhere: tapAnywhere(); break;
+    case Kind::Drag: randomDrag(); break;
     case Kind::Back:
       note("back key");
       harness_->platform().keyRelease(eng::kKeyBack);
@@ -507,9 +501,7 @@ void Monkey::act(Kind kind) {
       frames(n);
       break;
     }
-    case Kind::SolverMove:
-      solverMove();
-      break;
+    case Kind::SolverMove: solverMove(); break;
   }
 }
 

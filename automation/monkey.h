@@ -46,32 +46,32 @@ struct BoardSnapshot {
 
 struct MonkeyOptions {
   std::uint64_t seed = 1;
-  long steps = 1000;        ///< actions to run; 0 = until `minutes` have passed
-  double minutes = 0;       ///< wall-clock limit; 0 = none
-  int adMode = 1;           ///< simulated network: 0 off, 1 sim (load delays), 2 instant
-  int openLevels = 0;       ///< > 0: the store starts with levels 1..openLevels open (0: a fresh store)
-  bool trace = false;       ///< print every action to stderr as it is done
-  bool keepGoing = false;   ///< note each different failure once and run on (for exploring, not for tests)
+  long steps = 1000;               ///< actions to run; 0 = until `minutes` have passed
+  double minutes = 0;              ///< wall-clock limit; 0 = none
+  int adMode = 1;                  ///< simulated network: 0 off, 1 sim (load delays), 2 instant
+  int openLevels = 0;              ///< > 0: the store starts with levels 1..openLevels open (0: a fresh store)
+  bool trace = false;              ///< print every action to stderr as it is done
+  bool keepGoing = false;          ///< note each different failure once and run on (for exploring, not for tests)
   std::size_t recentActions = 24;  ///< actions quoted in a failure report
 };
 
 struct MonkeyReport {
   MonkeyOptions options;
-  long steps = 0;             ///< actions done
+  long steps = 0;  ///< actions done
   long frames = 0;
   double gameSeconds = 0;
   double wallSeconds = 0;
   bool failed = false;
-  long failedStep = -1;       ///< the action during which the check failed (0-based)
-  std::string failure;        ///< what broke, where, the recent actions and how to replay
+  long failedStep = -1;                    ///< the action during which the check failed (0-based)
+  std::string failure;                     ///< what broke, where, the recent actions and how to replay
   std::vector<std::string> otherFailures;  ///< with keepGoing: the different failures after the first
-  std::map<std::string, long> actions;   ///< actions done, by kind
-  std::set<std::string> screens;         ///< screen classes that ran
-  std::set<std::string> popups;          ///< popup classes that came up
-  std::set<std::string> fullScreenAds;   ///< full-screen placements that were on screen
-  std::set<int> tubeCounts;              ///< board sizes played
-  long levelsCompleted = 0;   ///< level complete popups that came up
-  int highestLevelOpen = 0;   ///< "LevelOpen" at the end
+  std::map<std::string, long> actions;     ///< actions done, by kind
+  std::set<std::string> screens;           ///< screen classes that ran
+  std::set<std::string> popups;            ///< popup classes that came up
+  std::set<std::string> fullScreenAds;     ///< full-screen placements that were on screen
+  std::set<int> tubeCounts;                ///< board sizes played
+  long levelsCompleted = 0;                ///< level complete popups that came up
+  int highestLevelOpen = 0;                ///< "LevelOpen" at the end
 
   /// One paragraph of figures for people.
   [[nodiscard]] std::string summary() const;

@@ -16,13 +16,18 @@ class AdListener {
  public:
   virtual ~AdListener() = default;
   virtual void onAdReceived(const std::string& placement) { (void)placement; }
-  virtual void onAdFailedToLoad(const std::string& placement, const std::string& error) { (void)placement; (void)error; }
+  virtual void onAdFailedToLoad(const std::string& placement, const std::string& error) {
+    (void)placement;
+    (void)error;
+  }
   virtual void onFullScreenAdWillPresent(const std::string& placement) { (void)placement; }
   virtual void onFullScreenAdDismissed(const std::string& placement) { (void)placement; }
   virtual void onFullScreenAdWillDismiss(const std::string& placement) { (void)placement; }
   virtual void onLeaveApplication(const std::string& placement) { (void)placement; }
   virtual void onRewardGranted(const std::string& placement, const std::string& reward, double amount) {
-    (void)placement; (void)reward; (void)amount;
+    (void)placement;
+    (void)reward;
+    (void)amount;
   }
 };
 

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "shell/globals.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/screenshot.h"
 #include "engine/services/device.h"
 #include "engine/services/host_bridge.h"
 #include "engine/services/services.h"
+#include "shell/globals.h"
 
 namespace {
 

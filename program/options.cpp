@@ -43,9 +43,13 @@ std::string usageText() {
          "  --record FILE         write this run's input to FILE in the replay format\n"
          "  --until T             stop T seconds after launch\n"
          "  --dump FILE           at the end, write the game state as JSON (- for stdout)\n"
-         "  --size WxH            window size in pixels, each side " + sides + " (default: 9:16, as tall as the\n"
+         "  --size WxH            window size in pixels, each side " +
+         sides +
+         " (default: 9:16, as tall as the\n"
          "                        desktop allows; headless 576x1024)\n"
-         "  --level N             start on the play screen of level N, " + levels + " (the option saves nothing)\n"
+         "  --level N             start on the play screen of level N, " +
+         levels +
+         " (the option saves nothing)\n"
          "  --quiet               log only errors\n"
          "  --verbose             log everything, including debug lines\n"
          "  --help                this text\n";

@@ -114,7 +114,7 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
       }
     } else if (verb == "press" || verb == "move" || verb == "release") {
       if (n != 2 || !num(0, e.x) || !num(1, e.y)) return fail(verb + " takes X Y");
-      e.kind = verb == "press" ? ReplayEvent::Kind::Press
+      e.kind = verb == "press"  ? ReplayEvent::Kind::Press
                : verb == "move" ? ReplayEvent::Kind::Move
                                 : ReplayEvent::Kind::Release;
     } else if (verb == "drag") {

@@ -20,7 +20,22 @@
 inline constexpr int kMaxReplayCoordinate = 100000;
 
 struct ReplayEvent {
-  enum class Kind { Tap, TapControl, Drag, Press, Move, Release, KeyBack, AdReward, AdClose, Background, Foreground, Dump, Shot, End };
+  enum class Kind {
+    Tap,
+    TapControl,
+    Drag,
+    Press,
+    Move,
+    Release,
+    KeyBack,
+    AdReward,
+    AdClose,
+    Background,
+    Foreground,
+    Dump,
+    Shot,
+    End
+  };
   Kind kind = Kind::End;
   double time = 0;
   int line = 0;

@@ -19,8 +19,9 @@ void ReplayRecorder::add(ReplayEvent::Kind k, double time, eng::Vec2 p) {
 
 void ReplayRecorder::touch(double time, eng::EventDispatcher::TouchPhase phase, eng::Vec2 p) {
   using Phase = eng::EventDispatcher::TouchPhase;
-  add(phase == Phase::Began ? ReplayEvent::Kind::Press : phase == Phase::Moved ? ReplayEvent::Kind::Move
-                                                                                : ReplayEvent::Kind::Release,
+  add(phase == Phase::Began   ? ReplayEvent::Kind::Press
+      : phase == Phase::Moved ? ReplayEvent::Kind::Move
+                              : ReplayEvent::Kind::Release,
       time, p);
 }
 

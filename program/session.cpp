@@ -164,8 +164,7 @@ int Session::finish() {
     std::fprintf(stderr, "marblesort: cannot write %s\n", path.c_str());
     if (status == 0) status = 1;
   };
-  if (!options_.recordFile.empty() && !recorder_.finish(sessionSeconds()))
-    cannotWrite(options_.recordFile);
+  if (!options_.recordFile.empty() && !recorder_.finish(sessionSeconds())) cannotWrite(options_.recordFile);
   if (!options_.dumpFile.empty() && !writeDump(options_.dumpFile)) cannotWrite(options_.dumpFile);
   // Progress that never reached the disk is a failure of the run, however it ended.
   if (const eng::KeyValueStore::Status saving = platform_.store().status(); !saving.saved()) {

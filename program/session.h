@@ -14,8 +14,8 @@
 // the platform closes. The replay, --until and --record count the session's clock (session_clock.h),
 // which keeps running while the game is in the background.
 //
-// Ownership: owns the ad network, the push stand-in, the replay player and recorder; the platform is the caller's, started
-// before and outliving the session. The destructor tears the game down (scenes, the ad service, the
+// Ownership: owns the ad network, the push stand-in, the replay player and recorder; the platform is the caller's,
+// started before and outliving the session. The destructor tears the game down (scenes, the ad service, the
 // application) before the ad network goes.
 #include <memory>
 #include <optional>

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <iostream>
 
-#include "program/dump/dump_sections.h"
-#include "shell/screen_layer.h"
 #include "engine/core/director.h"
 #include "engine/core/node_query.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
 #include "engine/services/host_bridge.h"
 #include "engine/services/recording_audio.h"
+#include "program/dump/dump_sections.h"
+#include "shell/screen_layer.h"
 
 namespace {
 using nlohmann::json;
@@ -44,7 +44,10 @@ json buildStateDump(const DumpSources& src) {
   dump["time"] = d->time();
   eng::Scene* s = d->getRunningScene();
   ScreenLayer* screen = runningScreen();
-  dump["scene"] = !s ? json(nullptr) : s->isTransition() ? json("transition") : screen ? json(screen->className()) : json("Scene");
+  dump["scene"] = !s                  ? json(nullptr)
+                  : s->isTransition() ? json("transition")
+                  : screen            ? json(screen->className())
+                                      : json("Scene");
   json popups = json::array();
   if (screen)
     for (eng::Node* c : screen->getChildren())

@@ -12,6 +12,8 @@
 namespace puzzle {
 namespace {
 
+// One row a line, as the designer writes them.
+// clang-format off
 constexpr std::array<int, 12> kLevel3 = {11, 4, 6, 5, 3, 9, 8, 10, 2, 7, 1, 12};  // rating 12: 12 moves, 0 traps
 constexpr std::array<int, 12> kLevel4 = {7, 11, 4, 2, 8, 6, 9, 12, 1, 5, 3, 10};  // rating 11: 11 moves, 0 traps
 constexpr std::array<int, 16> kLevel5 = {8, 15, 6, 3, 2, 16, 4, 11, 12, 5, 1, 13, 10, 9, 7, 14};  // rating 13: 13 moves, 0 traps
@@ -584,12 +586,12 @@ constexpr std::array<Row, 283> kRows = {{
     {332, kLevel332},
     {334, kLevel334},
 }};
+// clang-format on
 
 }  // namespace
 
 std::span<const int> LevelTableRow(int level) {
-  const auto row = std::lower_bound(kRows.begin(), kRows.end(), level,
-                                   [](const Row& r, int l) { return r.level < l; });
+  const auto row = std::lower_bound(kRows.begin(), kRows.end(), level, [](const Row& r, int l) { return r.level < l; });
   return row != kRows.end() && row->level == level ? row->balls : std::span<const int>{};
 }
 

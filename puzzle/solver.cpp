@@ -1,13 +1,13 @@
 #include "puzzle/solver.h"
 
-#include "puzzle/rules.h"
-
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
 #include <queue>
 #include <stdexcept>
+
+#include "puzzle/rules.h"
 
 namespace puzzle {
 namespace {
@@ -181,9 +181,9 @@ class StateIndex {
 struct Rules {
   int tubes = 0;
   int needed = 0;
-  bool standard = false;          // no colour has more than four balls: the pruning rules hold
-  bool sortAll = false;           // every ball must end in a complete tube: lowerBound holds
-  std::uint16_t fourBalls = 0;    // bit c: colour c has exactly four balls
+  bool standard = false;        // no colour has more than four balls: the pruning rules hold
+  bool sortAll = false;         // every ball must end in a complete tube: lowerBound holds
+  std::uint16_t fourBalls = 0;  // bit c: colour c has exactly four balls
   int colours = 0;
 };
 
@@ -706,7 +706,7 @@ SearchStats depthFirst(const SolverBoard& board, const Rules& rules, std::size_t
 
   struct Frame {
     std::size_t begin = 0, end = 0, next = 0;  // this state's children in `pool`
-    std::size_t self = 0;                        // index of this state in `pool` (unused for the root)
+    std::size_t self = 0;                      // index of this state in `pool` (unused for the root)
   };
   StateSet seen;
   seen.insert(start);
@@ -840,8 +840,7 @@ int neededCompleteTubes(int tubeCount) { return rules::neededCompleteTubes(tubeC
 bool isWon(const SolverBoard& board) { return completeTubeCount(board) >= neededCompleteTubes(board.tubeCount); }
 
 bool isLegalMove(const SolverBoard& board, SolverMove move) {
-  if (move.from < 1 || move.from > board.tubeCount || move.to < 1 || move.to > board.tubeCount ||
-      move.from == move.to)
+  if (move.from < 1 || move.from > board.tubeCount || move.to < 1 || move.to > board.tubeCount || move.from == move.to)
     return false;
   const Tube a = encode(board.tubes[static_cast<std::size_t>(move.from - 1)]);
   const Tube b = encode(board.tubes[static_cast<std::size_t>(move.to - 1)]);
@@ -881,8 +880,7 @@ int movesLowerBound(const SolverBoard& board) {
   return lowerBound(canonical(board), board.tubeCount);
 }
 
-std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, double weight,
-                                                  std::size_t maxStates) {
+std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, double weight, std::size_t maxStates) {
   if (!validBoard(board)) return std::nullopt;
   if (isWon(board)) return std::vector<SolverMove>{};
   const Rules rules = rulesFor(board);

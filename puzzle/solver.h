@@ -81,8 +81,8 @@ bool applyMove(SolverBoard& board, SolverMove move);
 /// What one search did, for benchmarks and the level designer's rating.
 struct SearchStats {
   Feasibility result = Feasibility::Undecided;
-  std::size_t states = 0;    ///< distinct states stored
-  std::size_t expanded = 0;  ///< states whose moves were generated
+  std::size_t states = 0;         ///< distinct states stored
+  std::size_t expanded = 0;       ///< states whose moves were generated
   std::vector<SolverMove> moves;  ///< the winning moves when result is Solvable
 };
 /// solve()'s search with its effort reported; the moves are only worked out when asked for.

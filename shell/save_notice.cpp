@@ -39,7 +39,8 @@ void show(const std::string& title, const std::string& reason) {
   eng::Scene* scene = d->getRunningScene();
   if (!scene || scene->isTransition()) {
     // At launch (or in a fade) there is no screen to show it on yet: the next frame tries again.
-    d->getScheduler().scheduleOnce(nullptr, [title, reason] { show(title, reason); }, 0, kName);
+    d->getScheduler().scheduleOnce(
+        nullptr, [title, reason] { show(title, reason); }, 0, kName);
     return;
   }
   if (eng::Node* old = scene->getChildByName(kName)) old->removeFromParent();

@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "shell/design_scale.h"
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/transition.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"
+#include "shell/design_scale.h"
 
 void ScreenLayer::onKeyReleased(int keyCode, eng::Event*) {
   if (keyCode != eng::kKeyBack) return;

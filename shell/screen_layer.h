@@ -115,7 +115,8 @@ class ScreenLayer : public eng::Layer {
   /// Stores the touch location: in view, then drawing coordinates, then `space`'s node space.
   void recordTouch(eng::Touch* touch, const eng::Node* space);
   /// The press animation: two 0.1 s scale steps, then `then` as the last step of the same sequence.
-  static void runPressAnimation(eng::Node* control, float sx1, float sy1, float sx2, float sy2, std::function<void()> then);
+  static void runPressAnimation(eng::Node* control, float sx1, float sy1, float sx2, float sy2,
+                                std::function<void()> then);
   /// A full-window image (backgrounds, covers): at the window centre, scaled (h, v), added to this layer.
   eng::Sprite* addFullWindowSprite(const char* image);
   /// Fade of 0.5 s through black to a new `screen`.

@@ -37,8 +37,8 @@ std::int32_t readInRange(const char* key) {
     eng::logf("store: \"%s\" held %d, outside %d..%d; read as %d and corrected", key, r.value, range->lo, range->hi,
               valid);
   } else {
-    eng::logf("store: \"%s\" held a value of the wrong kind (it reads as %d); read as %d and corrected", key,
-              r.value, valid);
+    eng::logf("store: \"%s\" held a value of the wrong kind (it reads as %d); read as %d and corrected", key, r.value,
+              valid);
   }
   store.replaceIf(key, r, range->isBool ? Type::Bool : Type::Int, valid);
   store.flush();

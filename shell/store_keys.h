@@ -27,8 +27,9 @@ struct Range {
 /// "LevelOpen" once the last of the 335 levels is won.
 inline constexpr std::int32_t kAllLevelsOpen = 336;
 inline constexpr Range Ranges[] = {
-    {FirstTimeLaunch, true, 0, 1}, {LevelOpen, false, 1, kAllLevelsOpen}, {SelectedBall, false, 1, 3},
-    {ThemeUnLock1, true, 0, 1},    {ThemeUnLock2, true, 0, 1},
+    {FirstTimeLaunch, true, 0, 1}, {LevelOpen, false, 1, kAllLevelsOpen},
+    {SelectedBall, false, 1, 3},   {ThemeUnLock1, true, 0, 1},
+    {ThemeUnLock2, true, 0, 1},
 };
 }  // namespace keys
 

@@ -41,11 +41,16 @@ bool parse(int argc, char** argv, Settings& s) {
     char* end = nullptr;
     const double v = std::strtod(argv[i + 1], &end);
     if (*end != '\0' || v < 0) return false;
-    if (a == "--minutes") s.minutes = v;
-    else if (a == "--every" && v > 0) s.every = v;
-    else if (a == "--warmup") s.warmup = v;
-    else if (a == "--seed") s.seed = static_cast<std::uint64_t>(v);
-    else return false;
+    if (a == "--minutes")
+      s.minutes = v;
+    else if (a == "--every" && v > 0)
+      s.every = v;
+    else if (a == "--warmup")
+      s.warmup = v;
+    else if (a == "--seed")
+      s.seed = static_cast<std::uint64_t>(v);
+    else
+      return false;
   }
   return argc % 2 == 1;
 }

@@ -40,7 +40,8 @@ bool compare(SDL_Surface* a, SDL_Surface* b, Difference& d) {
     const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
     for (int x = 0; x < a->w; ++x)
       for (int shift = 0; shift < 24; shift += 8) {
-        const int diff = std::abs(static_cast<int>((ra[x] >> shift) & 0xff) - static_cast<int>((rb[x] >> shift) & 0xff));
+        const int diff =
+            std::abs(static_cast<int>((ra[x] >> shift) & 0xff) - static_cast<int>((rb[x] >> shift) & 0xff));
         ++hist[static_cast<std::size_t>(diff)];
         sum += diff;
       }

@@ -5,12 +5,12 @@
 // there) and cold (dealt and checked by the solver during the build).
 #include <benchmark/benchmark.h>
 
-#include "shell/globals.h"
+#include "automation/game_harness.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "screens/play/deal_ahead.h"
 #include "screens/play/play_area.h"
-#include "automation/game_harness.h"
+#include "shell/globals.h"
 
 namespace {
 
@@ -28,8 +28,10 @@ void BM_BuildPlayScreen(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     SelectedLevel = level;
-    if (ahead) deal_ahead::prepareForLevel(level);
-    else deal_ahead::clear();
+    if (ahead)
+      deal_ahead::prepareForLevel(level);
+    else
+      deal_ahead::clear();
     state.ResumeTiming();
     eng::Scene* scene = PlayArea::createScene();
     benchmark::DoNotOptimize(scene);
@@ -37,10 +39,16 @@ void BM_BuildPlayScreen(benchmark::State& state) {
     harness().step();  // the autorelease pool lets the scene go
     state.ResumeTiming();
   }
-  if (level == 334) state.SetLabel("table row");
-  else state.SetLabel(ahead ? "random deal drawn ahead" : "random deal + feasibility during the build");
+  if (level == 334)
+    state.SetLabel("table row");
+  else
+    state.SetLabel(ahead ? "random deal drawn ahead" : "random deal + feasibility during the build");
 }
-BENCHMARK(BM_BuildPlayScreen)->Args({334, kAhead})->Args({335, kAhead})->Args({335, kCold})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildPlayScreen)
+    ->Args({334, kAhead})
+    ->Args({335, kAhead})
+    ->Args({335, kCold})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_StartPlayScreen(benchmark::State& state) {
   // The whole start as a player sees it: replace the scene and run the first frame.

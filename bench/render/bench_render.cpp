@@ -15,6 +15,7 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -26,8 +27,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/backend/sdl/sdl_graphics.h"
 #include "engine/core/director.h"
@@ -92,7 +91,7 @@ struct Assets {
     savePng((dir / "tube.png").string(), 70, 300, tube);
     savePng((dir / "button.png").string(), 100, 100, ball);
     for (const std::string& c : {std::string(MARBLESORT_SOURCE_DIR) + "/assets/MONTSERRAT-SEMIBOLD.TTF",
-                                std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")})
+                                 std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")})
       if (std::filesystem::exists(c)) {
         font = c;
         break;
@@ -183,7 +182,8 @@ Scene* buildPlay() {
 
 float innerHeight() { return std::ceil(static_cast<float>(kButtons) / kColumns) * kRowPitch; }
 Vec2 buttonCentreInContent(int i) {
-  return {94.f + static_cast<float>(i % kColumns) * 145.f, innerHeight() - 70.f - static_cast<float>(i / kColumns) * kRowPitch};
+  return {94.f + static_cast<float>(i % kColumns) * 145.f,
+          innerHeight() - 70.f - static_cast<float>(i / kColumns) * kRowPitch};
 }
 
 Scene* buildLevels(const std::string& font) {

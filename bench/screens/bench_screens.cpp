@@ -19,6 +19,7 @@
 //                                     which prints the same table in instructions
 // With BENCH_SCREENS_DUMP=DIR the first measured frame of each side is saved there as PNG, and with
 // BENCH_SCREENS_LIST=1 the direct draws of each screen's first frame are listed, hidden ones included.
+#include <SDL2/SDL_image.h>
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
@@ -34,7 +35,6 @@
 #include "bench/screens/screen_states.h"
 #include "engine/backend/sdl/sdl_graphics.h"
 #include "engine/core/director.h"
-#include <SDL2/SDL_image.h>
 
 namespace {
 using namespace bench;
@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!o.callgrind)
-    std::printf("%-15s %9s %9s %7s %7s %7s %8s %8s  %s\n", "screen", "game ms", "direct ms", "ratio", "asked",
-                "drawn", "game kpx", "dir. kpx", "pixels that differ (largest channel difference)");
+    std::printf("%-15s %9s %9s %7s %7s %7s %8s %8s  %s\n", "screen", "game ms", "direct ms", "ratio", "asked", "drawn",
+                "game kpx", "dir. kpx", "pixels that differ (largest channel difference)");
   for (const ScreenState* s : states) {
     const int frames = framesFor(*s, o);
     DirectFrames direct(static_cast<int>(kWindowW), static_cast<int>(kWindowH));

@@ -37,7 +37,11 @@ Mapping mappingOf(eng::SdlRenderer& r) {
 
 // Image space (pixels of the quad, y down) to target pixels.
 eng::Affine imageToPixels(const Mapping& p, const eng::Affine& w, float h) {
-  const eng::Affine t{p.sx * w.a,  -p.sy * w.b, p.sx * w.c, -p.sy * w.d, static_cast<float>(p.screen.x) + p.sx * w.tx,
+  const eng::Affine t{p.sx * w.a,
+                      -p.sy * w.b,
+                      p.sx * w.c,
+                      -p.sy * w.d,
+                      static_cast<float>(p.screen.x) + p.sx * w.tx,
                       static_cast<float>(p.screen.y) + p.sy * (p.designH - w.ty)};
   return {t.a, t.b, -t.c, -t.d, t.c * h + t.tx, t.d * h + t.ty};
 }
@@ -61,9 +65,9 @@ bool orthogonal(const eng::Affine& m) {
 
 using eng::sdl_rects::contains;
 using eng::sdl_rects::empty;
+using eng::sdl_rects::intersect;
 using eng::sdl_rects::Placed;
 using eng::sdl_rects::roundi;
-using eng::sdl_rects::intersect;
 
 SDL_Rect pixelClip(const Mapping& p, const eng::Rect& design, const SDL_Rect& outer) {
   const eng::Vec2 a = toPixels(p, {design.minX(), design.maxY()});
@@ -103,8 +107,8 @@ struct DirectFrames::Maker {
   // read back: its pixels, tint and opacity included, exactly as the engine puts them down.
   SDL_Surface* capture(const RecordedCall& c, const SDL_Rect& area) {
     SDL_Renderer* r = engine.sdl();
-    SDL_Texture* target = SDL_CreateTexture(r, engine.nativeFormat(), SDL_TEXTUREACCESS_TARGET, map.target.w,
-                                            map.target.h);
+    SDL_Texture* target =
+        SDL_CreateTexture(r, engine.nativeFormat(), SDL_TEXTUREACCESS_TARGET, map.target.w, map.target.h);
     SDL_Texture* before = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, target);
     eng::SdlRenderer& er = engine.sdlRenderer();
@@ -136,10 +140,18 @@ struct DirectFrames::Maker {
   // An image drawn axis-aligned into `dst`: made once per image, size, mirroring, colour and blend.
   const Made& atDrawnSize(const RecordedCall& c, const SDL_Rect& dst, int flip) {
     const SDL_Rect onTarget = intersect(dst, map.target);
-    const std::uint32_t colour = static_cast<std::uint32_t>(c.color.r) << 24 | static_cast<std::uint32_t>(c.color.g) << 16 |
+    const std::uint32_t colour = static_cast<std::uint32_t>(c.color.r) << 24 |
+                                 static_cast<std::uint32_t>(c.color.g) << 16 |
                                  static_cast<std::uint32_t>(c.color.b) << 8 | c.color.a;
-    const Key key{c.texture.get(), dst.w, dst.h, flip, static_cast<int>(c.blend), colour, onTarget.x - dst.x,
-                  onTarget.y - dst.y, onTarget.w * 100000 + onTarget.h};
+    const Key key{c.texture.get(),
+                  dst.w,
+                  dst.h,
+                  flip,
+                  static_cast<int>(c.blend),
+                  colour,
+                  onTarget.x - dst.x,
+                  onTarget.y - dst.y,
+                  onTarget.w * 100000 + onTarget.h};
     if (auto it = made.find(key); it != made.end()) return it->second;
     Made m;
     if (!empty(onTarget)) {
@@ -184,7 +196,11 @@ struct DirectFrames::Maker {
     plain.color = {255, 255, 255, 255};
     plain.size = {static_cast<float>(w), static_cast<float>(h)};
     // Lands on target pixels (0, 0)..(w, h).
-    plain.toWorld = {1 / map.sx, 0, 0, 1 / map.sy, -static_cast<float>(map.screen.x) / map.sx,
+    plain.toWorld = {1 / map.sx,
+                     0,
+                     0,
+                     1 / map.sy,
+                     -static_cast<float>(map.screen.x) / map.sx,
                      (static_cast<float>(map.screen.y) + map.sy * map.designH - static_cast<float>(h)) / map.sy};
     SDL_Surface* s = capture(plain, {0, 0, w, h});
     SDL_Texture* t = upload(s, {0, 0, w, h});
@@ -218,10 +234,12 @@ void DirectFrames::prepare(const std::vector<RecordedFrame>& frames, eng::SdlGra
     frames_.push_back(prepareFrame(f, maker));
     drawn += frames_.back().size();
     for (const Op& op : frames_.back()) {
-      const SDL_Rect touched = op.kind == Op::Kind::Copy || op.kind == Op::Kind::Fill ? op.dst : intersect(op.dst, op.clip);
+      const SDL_Rect touched =
+          op.kind == Op::Kind::Copy || op.kind == Op::Kind::Fill ? op.dst : intersect(op.dst, op.clip);
       pixels += static_cast<double>(touched.w) * touched.h;
     }
-    for (const RecordedCall& c : f) recorded += c.kind == RecordedCall::Kind::Image || c.kind == RecordedCall::Kind::Fill;
+    for (const RecordedCall& c : f)
+      recorded += c.kind == RecordedCall::Kind::Image || c.kind == RecordedCall::Kind::Fill;
   }
   const auto n = static_cast<double>(std::max<std::size_t>(1, frames.size()));
   stats_.drawsPerFrame = static_cast<double>(drawn) / n;
@@ -233,7 +251,8 @@ std::vector<DirectFrames::Op> DirectFrames::prepareFrame(const RecordedFrame& fr
   const Mapping& map = maker.map;
   std::vector<Op> ops;
   // The screen starts black; a background that covers it takes this away below.
-  ops.push_back({Op::Kind::Fill, nullptr, {}, map.screen, {}, 0, SDL_FLIP_NONE, {0, 0, 0, 255}, SDL_BLENDMODE_NONE, {}, true});
+  ops.push_back(
+      {Op::Kind::Fill, nullptr, {}, map.screen, {}, 0, SDL_FLIP_NONE, {0, 0, 0, 255}, SDL_BLENDMODE_NONE, {}, true});
   std::vector<SDL_Rect> clips{map.screen};
   for (const RecordedCall& c : frame) {
     switch (c.kind) {
@@ -251,8 +270,17 @@ std::vector<DirectFrames::Op> DirectFrames::prepareFrame(const RecordedFrame& fr
         const SDL_Rect vis = intersect(eng::sdl_rects::placeAligned(m, c.size).dst, clips.back());
         if (empty(vis)) continue;
         const bool opaque = c.color.a == 255;
-        ops.push_back({Op::Kind::Fill, nullptr, {}, vis, {}, 0, SDL_FLIP_NONE, {c.color.r, c.color.g, c.color.b, c.color.a},
-                       opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, {}, opaque});
+        ops.push_back({Op::Kind::Fill,
+                       nullptr,
+                       {},
+                       vis,
+                       {},
+                       0,
+                       SDL_FLIP_NONE,
+                       {c.color.r, c.color.g, c.color.b, c.color.a},
+                       opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+                       {},
+                       opaque});
         continue;
       }
       case RecordedCall::Kind::Image: break;
@@ -267,8 +295,17 @@ std::vector<DirectFrames::Op> DirectFrames::prepareFrame(const RecordedFrame& fr
       const SDL_Rect area{p.dst.x + made.area.x, p.dst.y + made.area.y, made.area.w, made.area.h};
       const SDL_Rect vis = intersect(area, clips.back());
       if (empty(vis)) continue;
-      ops.push_back({Op::Kind::Copy, made.texture, {vis.x - area.x, vis.y - area.y, vis.w, vis.h}, vis, {}, 0,
-                     SDL_FLIP_NONE, {}, SDL_BLENDMODE_NONE, {}, made.opaque});
+      ops.push_back({Op::Kind::Copy,
+                     made.texture,
+                     {vis.x - area.x, vis.y - area.y, vis.w, vis.h},
+                     vis,
+                     {},
+                     0,
+                     SDL_FLIP_NONE,
+                     {},
+                     SDL_BLENDMODE_NONE,
+                     {},
+                     made.opaque});
       continue;
     }
     const eng::Rect bounds = m.applyRect({0, 0, c.size.width, c.size.height});
@@ -301,14 +338,22 @@ std::vector<DirectFrames::Op> DirectFrames::prepareFrame(const RecordedFrame& fr
     s2 = std::fabs(s2);
     const eng::Vec2 centre = m.apply({c.size.width / 2, c.size.height / 2});
     const float w = s1 * c.size.width, h = s2 * c.size.height;
-    ops.push_back({Op::Kind::Turned, maker.atOwnSize(c), {}, box, {centre.x - w / 2, centre.y - h / 2, w, h},
-                   angle * 180.0 / eng::kPi, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, colour, blend, clips.back(),
+    ops.push_back({Op::Kind::Turned,
+                   maker.atOwnSize(c),
+                   {},
+                   box,
+                   {centre.x - w / 2, centre.y - h / 2, w, h},
+                   angle * 180.0 / eng::kPi,
+                   mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE,
+                   colour,
+                   blend,
+                   clips.back(),
                    false});
   }
   if (std::getenv("BENCH_SCREENS_LIST") && frames_.empty())
     for (const Op& o : ops)
-      std::fprintf(stderr, "op %d dst %d,%d %dx%d opaque %d colour %d,%d,%d,%d\n", static_cast<int>(o.kind), o.dst.x, o.dst.y,
-                   o.dst.w, o.dst.h, o.opaque, o.color.r, o.color.g, o.color.b, o.color.a);
+      std::fprintf(stderr, "op %d dst %d,%d %dx%d opaque %d colour %d,%d,%d,%d\n", static_cast<int>(o.kind), o.dst.x,
+                   o.dst.y, o.dst.w, o.dst.h, o.opaque, o.color.r, o.color.g, o.color.b, o.color.a);
   dropHidden(ops);
   return ops;
 }
@@ -318,7 +363,8 @@ void DirectFrames::dropHidden(std::vector<Op>& ops) {
   std::vector<SDL_Rect> covers;
   std::vector<Op> kept;
   for (auto it = ops.rbegin(); it != ops.rend(); ++it) {
-    const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return contains(c, it->dst); });
+    const bool hidden =
+        std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return contains(c, it->dst); });
     if (hidden) continue;
     if (it->opaque) covers.push_back(it->dst);
     kept.push_back(*it);

@@ -14,8 +14,13 @@ void RecordingDevice::Forwarder::keep(RecordedCall c) {
 void RecordingDevice::Forwarder::drawTexture(const eng::Texture& tex, const eng::Affine& toWorld, eng::Size size,
                                              eng::Color4B color, eng::BlendMode blend) {
   // The texture is reference counted; the record keeps it alive as the node that drew it did.
-  keep({RecordedCall::Kind::Image, eng::RefPtr<eng::Texture>(const_cast<eng::Texture*>(&tex)), toWorld, size, color,
-        blend, {}});
+  keep({RecordedCall::Kind::Image,
+        eng::RefPtr<eng::Texture>(const_cast<eng::Texture*>(&tex)),
+        toWorld,
+        size,
+        color,
+        blend,
+        {}});
   d_.inner_.renderer()->drawTexture(tex, toWorld, size, color, blend);
 }
 

@@ -146,7 +146,8 @@ Run solveRows(const std::string& program, std::span<const Row> rows, bool feasib
     if (const auto r = parseResultLine(line)) run.rows.push_back(*r);
   }
   if (run.rows.size() != rows.size()) {
-    run.error = program + " answered " + std::to_string(run.rows.size()) + " of " + std::to_string(rows.size()) + " rows";
+    run.error =
+        program + " answered " + std::to_string(run.rows.size()) + " of " + std::to_string(rows.size()) + " rows";
     return run;
   }
   for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -46,9 +46,8 @@ void BM_SolveLevelTable(benchmark::State& state) {
   }
   state.counters["levels"] = static_cast<double>(boards.size());
   state.counters["moves"] = static_cast<double>(moves);
-  state.counters["per_level"] = benchmark::Counter(static_cast<double>(boards.size()),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  state.counters["per_level"] = benchmark::Counter(
+      static_cast<double>(boards.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SolveLevelTable)->Unit(benchmark::kMillisecond);
 

@@ -17,7 +17,7 @@ std::string& anchorProgram() {
 
 // The answers of the last run of each benchmark, compared once all have run.
 struct Answers {
-  std::optional<std::vector<int>> oursShortest;     // per row, -1 when not solved
+  std::optional<std::vector<int>> oursShortest;  // per row, -1 when not solved
   std::optional<std::vector<bool>> oursSolvable;
   std::optional<std::vector<anchor::RowResult>> anchorShortest;
   std::optional<std::vector<anchor::RowResult>> anchorFeasible;
@@ -82,10 +82,28 @@ void BM_TableShortestAnchor(benchmark::State& state) { anchorBench(state, false)
 void BM_TableFeasibleAnchor(benchmark::State& state) { anchorBench(state, true); }
 
 // Medians of five runs each; the shortest-length runs take about a second, one iteration is plenty.
-BENCHMARK(BM_TableShortestOurs)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableShortestAnchor)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableFeasibleOurs)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableFeasibleAnchor)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableShortestOurs)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableShortestAnchor)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableFeasibleOurs)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableFeasibleAnchor)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 std::string shortestAgreement() {
   const Answers& a = answers();
@@ -98,8 +116,8 @@ std::string shortestAgreement() {
     if (r.length == (*a.oursShortest)[i]) {
       ++equal;
     } else if (first.empty()) {
-      first = ", first difference level " + std::to_string(r.level) + ": ours " +
-              std::to_string((*a.oursShortest)[i]) + ", anchor " + std::to_string(r.length);
+      first = ", first difference level " + std::to_string(r.level) + ": ours " + std::to_string((*a.oursShortest)[i]) +
+              ", anchor " + std::to_string(r.length);
     }
   }
   std::string s = std::to_string(equal) + "/" + std::to_string(a.oursShortest->size()) + " lengths equal" + first;
@@ -167,7 +185,8 @@ void printComparison(const MedianRecorder& medians) {
               "ratio to own", "answers");
   printRow(medians, "proven-shortest length", "BM_TableShortestOurs", "BM_TableShortestAnchor", shortestAgreement());
   printRow(medians, "feasibility", "BM_TableFeasibleOurs", "BM_TableFeasibleAnchor", feasibleAgreement());
-  std::printf("(anchor wall: the whole program run; anchor own: the sum of its per-row times; ratio = ours / anchor)\n");
+  std::printf(
+      "(anchor wall: the whole program run; anchor own: the sum of its per-row times; ratio = ours / anchor)\n");
 }
 
 }  // namespace table_bench

@@ -31,9 +31,7 @@ void MoveTo::start(Node* t) {
   IntervalAction::start(t);
   from_ = t->getPosition();
 }
-void MoveTo::apply(float t) {
-  target_->setPosition(t == 1.f ? to_ : from_ + (to_ - from_) * t);
-}
+void MoveTo::apply(float t) { target_->setPosition(t == 1.f ? to_ : from_ + (to_ - from_) * t); }
 
 void MoveBy::start(Node* t) {
   IntervalAction::start(t);

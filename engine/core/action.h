@@ -20,7 +20,10 @@ class Action {
   /// Seconds; 0 for instant actions.
   [[nodiscard]] virtual double duration() const = 0;
   /// Called once when the action starts on a target; captures start values.
-  virtual void start(Node* target) { target_ = target; done_ = false; }
+  virtual void start(Node* target) {
+    target_ = target;
+    done_ = false;
+  }
   /// Advances by dt seconds; returns the time left over once the action is done (0 otherwise).
   virtual double step(double dt) = 0;
   [[nodiscard]] bool isDone() const { return done_; }
@@ -85,7 +88,9 @@ class ScaleTo : public IntervalAction {
   static ScaleTo* create(double d, float s) { return new ScaleTo(d, s, s); }
   void start(Node* t) override;
   void apply(float t) override;
-  [[nodiscard]] std::unique_ptr<Action> clone() const override { return std::make_unique<ScaleTo>(duration_, toX_, toY_); }
+  [[nodiscard]] std::unique_ptr<Action> clone() const override {
+    return std::make_unique<ScaleTo>(duration_, toX_, toY_);
+  }
 
  private:
   float fromX_ = 1, fromY_ = 1, toX_, toY_;
@@ -207,7 +212,9 @@ class Spawn : public Action {
 class Repeat : public Action {
  public:
   Repeat(std::unique_ptr<Action> inner, std::uint32_t times) : inner_(std::move(inner)), times_(times) {}
-  static Repeat* create(Action* inner, std::uint32_t times) { return new Repeat(std::unique_ptr<Action>(inner), times); }
+  static Repeat* create(Action* inner, std::uint32_t times) {
+    return new Repeat(std::unique_ptr<Action>(inner), times);
+  }
   [[nodiscard]] double duration() const override { return inner_->duration() * times_; }
   void start(Node* target) override;
   double step(double dt) override;
@@ -227,9 +234,7 @@ class EaseBackOut : public IntervalAction {
  public:
   explicit EaseBackOut(std::unique_ptr<IntervalAction> inner)
       : IntervalAction(inner->duration()), inner_(std::move(inner)) {}
-  static EaseBackOut* create(IntervalAction* inner) {
-    return new EaseBackOut(std::unique_ptr<IntervalAction>(inner));
-  }
+  static EaseBackOut* create(IntervalAction* inner) { return new EaseBackOut(std::unique_ptr<IntervalAction>(inner)); }
   void start(Node* t) override;
   void apply(float t) override;
   [[nodiscard]] std::unique_ptr<Action> clone() const override;

@@ -41,7 +41,8 @@ std::size_t ActionManager::countFor(const Node* target) const {
 }
 
 std::size_t ActionManager::size() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
 void ActionManager::update(double dt, std::uint64_t tick) {

@@ -92,9 +92,9 @@ struct ChildBounds {
   struct Entry {
     Node* child;
     Rect bounds;
-    bool shows;          // visible and drawing something
-    bool anywhere;       // may draw anywhere: always visited
-    bool beforeParent;   // negative local z: drawn before the node itself
+    bool shows;         // visible and drawing something
+    bool anywhere;      // may draw anywhere: always visited
+    bool beforeParent;  // negative local z: drawn before the node itself
   };
   std::uint64_t stamp = 0;
   const Node* const* children = nullptr;
@@ -294,7 +294,8 @@ void Director::drawScene() {
     // What was kept about nodes not drawn this frame goes (they may be gone).
     std::erase_if(walk.childBounds, [&](const auto& e) { return e.second.usedInFrame != walk.frame; });
     if (c.mixedZ)
-      std::stable_sort(cmds.begin(), cmds.end(), [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
+      std::stable_sort(cmds.begin(), cmds.end(),
+                       [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
     for (const DrawCommand& cmd : cmds) {
       switch (cmd.kind) {
         case DrawCommand::Kind::PushClip: r->pushClip(cmd.clip); break;

@@ -54,7 +54,10 @@ class Director {
   // ---- Frame --------------------------------------------------------------------------------------
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   [[nodiscard]] double getAnimationInterval() const { return interval_; }
-  void stopAnimation() { animating_ = false; dispatcher_.clearQueue(); }
+  void stopAnimation() {
+    animating_ = false;
+    dispatcher_.clearQueue();
+  }
   void startAnimation() { animating_ = true; }
   [[nodiscard]] bool isAnimating() const { return animating_; }
   void setDisplayStats(bool on) { stats_ = on; }

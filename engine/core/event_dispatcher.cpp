@@ -86,7 +86,7 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, Vec2 inView) {
   }
   Event ev;
   if (phase == TouchPhase::Began) {
-    const auto touchListeners = [](Node* n) -> const auto& { return n->touchListeners(); };
+    const auto touchListeners = [](Node * n) -> const auto& { return n->touchListeners(); };
     for (auto& f : listenersTopFirst<TouchListener>(root, touchListeners)) {
       if (!f.listener->enabled || !f.node->isRunning() || !f.listener->onTouchBegan) continue;
       if (f.listener->onTouchBegan(*touch_, ev)) {
@@ -114,8 +114,7 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, Vec2 inView) {
       case TouchPhase::Cancelled:
         if (l->onTouchCancelled) l->onTouchCancelled(t, ev);
         break;
-      case TouchPhase::Began:
-        break;
+      case TouchPhase::Began: break;
     }
   }
 }
@@ -137,7 +136,7 @@ void EventDispatcher::dispatchKeyReleased(Node* root, int keyCode) {
 
 bool EventDispatcher::dispatchWheel(Node* root, const Wheel& wheel) {
   if (!root) return false;
-  const auto wheelListeners = [](Node* n) -> const auto& { return n->wheelListeners(); };
+  const auto wheelListeners = [](Node * n) -> const auto& { return n->wheelListeners(); };
   for (auto& f : listenersTopFirst<WheelListener>(root, wheelListeners)) {
     // An earlier listener's scroll may have taken this one's node out of the tree.
     if (!f.listener->enabled || !f.node->isRunning() || !f.listener->onWheel) continue;

@@ -16,7 +16,10 @@ class Layer : public Node {
   void setKeypadEnabled(bool on) { keypad_ = on; }
   [[nodiscard]] bool isKeypadEnabled() const { return keypad_; }
   /// Called for each key release while the key switch is on. Key code 6 is the back key.
-  virtual void onKeyReleased(int keyCode, Event* event) { (void)keyCode; (void)event; }
+  virtual void onKeyReleased(int keyCode, Event* event) {
+    (void)keyCode;
+    (void)event;
+  }
 
  private:
   bool keypad_ = false;

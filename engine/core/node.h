@@ -71,8 +71,14 @@ class Node : public Ref {
   /// In the node's own units (unscaled).
   virtual void setContentSize(Size s);
   [[nodiscard]] Size getContentSize() const { return contentSize_; }
-  void setScale(float s) { setScaleX(s); setScaleY(s); }
-  void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+  void setScale(float s) {
+    setScaleX(s);
+    setScaleY(s);
+  }
+  void setScale(float sx, float sy) {
+    setScaleX(sx);
+    setScaleY(sy);
+  }
   void setScaleX(float s);
   void setScaleY(float s);
   [[nodiscard]] float getScaleX() const { return scaleX_; }
@@ -102,7 +108,10 @@ class Node : public Ref {
   void setOpacity(std::uint8_t o) { opacity_ = o; }
   [[nodiscard]] std::uint8_t getOpacity() const { return opacity_; }
   /// Tint multiplied into the node's own pixels (not its children's).
-  void setColor(Color3B c) { color_ = c; onColorChanged(); }
+  void setColor(Color3B c) {
+    color_ = c;
+    onColorChanged();
+  }
   [[nodiscard]] Color3B getColor() const { return color_; }
   void setLocalZOrder(int z);
   [[nodiscard]] int getLocalZOrder() const { return localZ_; }
@@ -148,7 +157,9 @@ class Node : public Ref {
   // ---- Drawing ------------------------------------------------------------------------------------
   /// Draws this node's own pixels (not its children). toWorld maps node space to design space.
   virtual void draw(Renderer& r, const Affine& toWorld, std::uint8_t opacity) {
-    (void)r; (void)toWorld; (void)opacity;
+    (void)r;
+    (void)toWorld;
+    (void)opacity;
   }
   /// Where draw() puts its pixels, in the node's own space: the content rectangle unless a node draws
   /// elsewhere. A node whose bounds are off the screen (or out of an enclosing clip) is not drawn, and

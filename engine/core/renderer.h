@@ -29,10 +29,10 @@ class Texture : public Ref {
 };
 
 struct TextStyle {
-  std::string font;   // asset name of a TrueType file
-  float size = 12;    // points (design units)
+  std::string font;  // asset name of a TrueType file
+  float size = 12;   // points (design units)
   bool bold = false;
-  Size box;           // zero = size to the text
+  Size box;  // zero = size to the text
   enum class HAlign { Left, Center, Right } hAlign = HAlign::Left;
   enum class VAlign { Top, Center, Bottom } vAlign = VAlign::Top;
   bool operator==(const TextStyle&) const = default;

@@ -77,7 +77,8 @@ bool Scheduler::counts(const Node* target, std::uint64_t armedAt) const {
 }
 
 std::size_t Scheduler::timerCount() const {
-  return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.dead; }));
+  return static_cast<std::size_t>(
+      std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.dead; }));
 }
 
 void Scheduler::compact() {

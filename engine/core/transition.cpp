@@ -26,13 +26,15 @@ void TransitionFade::begin(Scene* outgoing) {
     addChild(in_.get(), 1);  // enters now: its timers count from the transition's start
     in_->setVisible(false);
   }
-  schedule([this](float dt) {
-    elapsed_ += dt;
-    const bool firstHalf = elapsed_ + Scheduler::kEpsilon < duration_ / 2;
-    if (out_) out_->setVisible(firstHalf);
-    if (in_) in_->setVisible(!firstHalf);
-    if (elapsed_ + Scheduler::kEpsilon >= duration_) finish();
-  }, 0, "TransitionFade.step");
+  schedule(
+      [this](float dt) {
+        elapsed_ += dt;
+        const bool firstHalf = elapsed_ + Scheduler::kEpsilon < duration_ / 2;
+        if (out_) out_->setVisible(firstHalf);
+        if (in_) in_->setVisible(!firstHalf);
+        if (elapsed_ + Scheduler::kEpsilon >= duration_) finish();
+      },
+      0, "TransitionFade.step");
 }
 
 std::uint8_t TransitionFade::coverOpacity() const {

@@ -1,7 +1,6 @@
 #include "engine/nodes/button.h"
 
 #include <algorithm>
-
 #include <utility>
 
 #include "engine/nodes/image_draw.h"

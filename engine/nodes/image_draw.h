@@ -11,8 +11,7 @@ namespace eng {
 
 /// Draws `tex` stretched over `size` design units at the origin of toWorld's space; nothing when the
 /// texture is empty or opacity is 0.
-void drawImage(Renderer& r, const Texture& tex, const Affine& toWorld, Size size, Color3B tint,
-               std::uint8_t opacity);
+void drawImage(Renderer& r, const Texture& tex, const Affine& toWorld, Size size, Color3B tint, std::uint8_t opacity);
 
 /// The blend mode drawImage uses for this texture at this opacity.
 [[nodiscard]] BlendMode imageBlendMode(const Texture& tex, std::uint8_t opacity);

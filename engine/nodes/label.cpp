@@ -7,8 +7,8 @@ namespace eng {
 
 Label::Label() : texture_(TextureCache::emptyTexture()) { setAnchorPoint({0.5f, 0.5f}); }
 
-Label* Label::createWithTTF(const std::string& text, const std::string& fontName, float size, Size box,
-                            HAlign hAlign, VAlign vAlign) {
+Label* Label::createWithTTF(const std::string& text, const std::string& fontName, float size, Size box, HAlign hAlign,
+                            VAlign vAlign) {
   auto* l = createAutoreleased<Label>();
   l->text_ = text;
   l->style_.font = fontName;

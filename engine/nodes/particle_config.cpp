@@ -37,7 +37,8 @@ bool readFloat(const char* text, float& out) {
   if (stop == p) return false;
 #else
   std::from_chars_result r{p, std::errc::invalid_argument};
-  if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) r = std::from_chars(p + 2, end, v, std::chars_format::hex);
+  if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+    r = std::from_chars(p + 2, end, v, std::chars_format::hex);
   if (r.ec == std::errc::invalid_argument) r = std::from_chars(p, end, v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     v = std::strtof(p, nullptr);  // rare: let the C library round to infinity or towards zero as before
@@ -141,8 +142,7 @@ std::optional<ParticleConfig> parseParticleConfig(std::string_view xml, std::str
   if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS)
     return failWith(strformat("not a well-formed XML file (%s)", doc.ErrorStr()));
   const XMLElement* root = doc.RootElement();
-  if (!root || std::strcmp(root->Name(), "particles") != 0)
-    return failWith("the root element must be <particles>");
+  if (!root || std::strcmp(root->Name(), "particles") != 0) return failWith("the root element must be <particles>");
   if (root->Attribute("version") && root->IntAttribute("version", 0) != 1)
     return failWith(strformat("unsupported version \"%s\"", root->Attribute("version")));
 

@@ -21,18 +21,18 @@ struct ParticleConfig {
     bool operator==(const Range&) const = default;
   };
 
-  std::string texture;        ///< asset name of the particle image
-  int maxParticles = 0;       ///< particles alive at once
-  float duration = -1;        ///< seconds of emission; negative = forever
-  float emissionRate = 0;     ///< particles per second
-  Range life{1, 0};           ///< seconds
-  Range speed;                ///< units per second
-  Range angle{90, 0};         ///< degrees, 90 = up
-  Vec2 gravity;               ///< units per second², y up
-  Vec2 sourceVariance;        ///< ± spread of the birth position around the node's origin
-  Range startSize{16, 0};     ///< diameter, units
+  std::string texture;     ///< asset name of the particle image
+  int maxParticles = 0;    ///< particles alive at once
+  float duration = -1;     ///< seconds of emission; negative = forever
+  float emissionRate = 0;  ///< particles per second
+  Range life{1, 0};        ///< seconds
+  Range speed;             ///< units per second
+  Range angle{90, 0};      ///< degrees, 90 = up
+  Vec2 gravity;            ///< units per second², y up
+  Vec2 sourceVariance;     ///< ± spread of the birth position around the node's origin
+  Range startSize{16, 0};  ///< diameter, units
   Range endSize{16, 0};
-  Range startSpin;            ///< degrees, clockwise
+  Range startSpin;  ///< degrees, clockwise
   Range endSpin;
   Color4F startColor{1, 1, 1, 1};
   Color4F startColorVariance{0, 0, 0, 0};

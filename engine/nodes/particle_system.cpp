@@ -17,9 +17,7 @@ std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clam
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() : texture_(TextureCache::emptyTexture()), rng_(kSeed) {
-  setAnchorPoint({0.5f, 0.5f});
-}
+ParticleSystem::ParticleSystem() : texture_(TextureCache::emptyTexture()), rng_(kSeed) { setAnchorPoint({0.5f, 0.5f}); }
 
 ParticleSystem::ParticleSystem(ParticleConfig config) : ParticleSystem() {
   config_ = std::move(config);

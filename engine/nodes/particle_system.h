@@ -22,14 +22,14 @@ class ParticleSystem : public Node {
   /// One live particle, in the node's space.
   struct Particle {
     Vec2 pos;
-    Vec2 velocity;        ///< units per second
+    Vec2 velocity;  ///< units per second
     Color4F color;
-    Color4F deltaColor;   ///< per second
-    float size = 0;       ///< diameter, units
-    float deltaSize = 0;  ///< per second
-    float spin = 0;       ///< degrees, clockwise
-    float deltaSpin = 0;  ///< per second
-    float timeToLive = 0; ///< seconds
+    Color4F deltaColor;    ///< per second
+    float size = 0;        ///< diameter, units
+    float deltaSize = 0;   ///< per second
+    float spin = 0;        ///< degrees, clockwise
+    float deltaSpin = 0;   ///< per second
+    float timeToLive = 0;  ///< seconds
   };
 
   /// An inert system: no config, never emits.
@@ -75,8 +75,8 @@ class ParticleSystem : public Node {
   bool valid_ = false;
   bool active_ = false;
   bool autoRemove_ = false;
-  double elapsed_ = 0;      // seconds of emission so far
-  float emitCounter_ = 0;   // fractional particles owed
+  double elapsed_ = 0;     // seconds of emission so far
+  float emitCounter_ = 0;  // fractional particles owed
   std::vector<Particle> particles_;
   RefPtr<Texture> texture_;
   std::minstd_rand rng_;

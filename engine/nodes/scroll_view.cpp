@@ -11,17 +11,17 @@ namespace eng {
 namespace {
 
 // Feel of the scrolling, tuned by hand on the level grid.
-constexpr float kFriction = 2.5f;         // 1/s: a fling's speed decays as exp(-kFriction t)
-constexpr float kStopSpeed = 10.f;        // design units/s under which a fling stops
-constexpr float kMaxSpeed = 6000.f;       // design units/s, cap on a fling
-constexpr float kStiffness = 250.f;       // 1/s²: spring pulling overscrolled content back
-constexpr float kDamping = 31.6f;         // 1/s: about critical for kStiffness, so it settles without wobble
-constexpr float kDragResistance = 0.5f;   // share of the finger's travel applied past an end
-constexpr float kOverscrollShare = 0.25f; // of the view height: the furthest the content goes past an end
-constexpr double kVelocityWindow = 0.1;   // s of recent moves that make the release speed
-constexpr float kSnap = 0.5f;             // design units from an end at which the spring snaps home
-constexpr float kGlideRate = 18.f;        // 1/s: a wheel glide closes this share of its gap per second, eased
-constexpr float kWheelOvershoot = 0.25f;  // of a wheel step: how far a glide may run past an end before the spring
+constexpr float kFriction = 2.5f;          // 1/s: a fling's speed decays as exp(-kFriction t)
+constexpr float kStopSpeed = 10.f;         // design units/s under which a fling stops
+constexpr float kMaxSpeed = 6000.f;        // design units/s, cap on a fling
+constexpr float kStiffness = 250.f;        // 1/s²: spring pulling overscrolled content back
+constexpr float kDamping = 31.6f;          // 1/s: about critical for kStiffness, so it settles without wobble
+constexpr float kDragResistance = 0.5f;    // share of the finger's travel applied past an end
+constexpr float kOverscrollShare = 0.25f;  // of the view height: the furthest the content goes past an end
+constexpr double kVelocityWindow = 0.1;    // s of recent moves that make the release speed
+constexpr float kSnap = 0.5f;              // design units from an end at which the spring snaps home
+constexpr float kGlideRate = 18.f;         // 1/s: a wheel glide closes this share of its gap per second, eased
+constexpr float kWheelOvershoot = 0.25f;   // of a wheel step: how far a glide may run past an end before the spring
 constexpr float kBarWidth = 4.f;
 constexpr float kBarMargin = 3.f;
 constexpr float kBarMinLength = 16.f;

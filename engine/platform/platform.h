@@ -61,8 +61,8 @@ class Platform : public PlatformInput {
   /// One frame: takes in the input that arrived, runs the logic steps that are due (calling beforeStep
   /// before each), draws the latest state once and shows it. Steps are due whether or not the game runs:
   /// in the background beforeStep is still called for each, and the director's frame loop skips it (game
-  /// time stands still), so whoever counts the steps keeps a clock that runs on. False when the run should end: the person
-  /// closed the window, or beforeStep said stop (that step is not run and nothing more is drawn).
+  /// time stands still), so whoever counts the steps keeps a clock that runs on. False when the run should end: the
+  /// person closed the window, or beforeStep said stop (that step is not run and nothing more is drawn).
   virtual bool runFrame(const StepHook& beforeStep) = 0;
   /// Waits until the next frame is due (a window sleeps to its frame rate); returns at once where
   /// nothing paces the frames (headless) or where the caller is called back per frame (a browser).

@@ -31,9 +31,9 @@ struct InputEvent {
   enum class Kind { Touch, Key, Wheel, Background, Foreground };
   Kind kind = Kind::Touch;
   EventDispatcher::TouchPhase phase = EventDispatcher::TouchPhase::Began;  ///< Touch
-  Vec2 windowPx;     ///< Touch, Wheel: window pixels, origin top left
-  int keyCode = 0;   ///< Key: engine key code (kKeyBack = 6)
-  float notches = 0; ///< Wheel: positive away from the user
+  Vec2 windowPx;      ///< Touch, Wheel: window pixels, origin top left
+  int keyCode = 0;    ///< Key: engine key code (kKeyBack = 6)
+  float notches = 0;  ///< Wheel: positive away from the user
 };
 
 class PlatformInput {

@@ -30,10 +30,10 @@ std::uint32_t crc32(std::string_view data) {
   std::size_t n = data.size();
   std::uint32_t c = 0xFFFFFFFFu;
   for (; n >= 8; n -= 8, p += 8) {
-    const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-                                  std::uint32_t{p[3]} << 24);
-    const std::uint32_t hi = std::uint32_t{p[4]} | std::uint32_t{p[5]} << 8 | std::uint32_t{p[6]} << 16 |
-                             std::uint32_t{p[7]} << 24;
+    const std::uint32_t lo =
+        c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    const std::uint32_t hi =
+        std::uint32_t{p[4]} | std::uint32_t{p[5]} << 8 | std::uint32_t{p[6]} << 16 | std::uint32_t{p[7]} << 24;
     c = tables[7][lo & 0xFF] ^ tables[6][(lo >> 8) & 0xFF] ^ tables[5][(lo >> 16) & 0xFF] ^ tables[4][lo >> 24] ^
         tables[3][hi & 0xFF] ^ tables[2][(hi >> 8) & 0xFF] ^ tables[1][(hi >> 16) & 0xFF] ^ tables[0][hi >> 24];
   }
@@ -51,7 +51,7 @@ bool isChunkType(std::string_view t) {
 std::size_t mpegFrameLength(std::string_view b, std::size_t at) {
   if (at + 4 > b.size()) return 0;
   const std::uint32_t h = bigEndian32(b, at);
-  if ((h >> 21) != 0x7FF) return 0;  // frame sync
+  if ((h >> 21) != 0x7FF) return 0;        // frame sync
   const unsigned version = (h >> 19) & 3;  // 0: MPEG 2.5, 1: reserved, 2: MPEG 2, 3: MPEG 1
   const unsigned layer = (h >> 17) & 3;    // 1: III, 2: II, 3: I
   const unsigned bitrateIndex = (h >> 12) & 15;
@@ -123,8 +123,7 @@ std::optional<std::string> sfntDamage(std::string_view b) {
     std::uint32_t sum = 0;
     for (std::size_t at = 0; at < length; at += 4) {
       std::uint32_t word = 0;
-      for (std::size_t k = 0; k < 4; ++k)
-        word = (word << 8) | (at + k < length ? byteAt(b, offset + at + k) : 0u);
+      for (std::size_t k = 0; k < 4; ++k) word = (word << 8) | (at + k < length ? byteAt(b, offset + at + k) : 0u);
       if (tag == "head" && at == 8) word = 0;
       sum += word;
     }

@@ -43,8 +43,7 @@ void HostBridge::registerMethod(std::string cls, std::string name, std::string s
   methods_.push_back({std::move(cls), std::move(name), std::move(sig), std::move(handler)});
 }
 
-const HostBridge::Method* HostBridge::find(std::string_view cls, std::string_view name,
-                                           std::string_view sig) const {
+const HostBridge::Method* HostBridge::find(std::string_view cls, std::string_view name, std::string_view sig) const {
   for (const Method& m : methods_) {
     if (m.cls == cls && m.name == name && m.sig == sig && m.handler) return &m;
   }
@@ -66,8 +65,8 @@ bool HostBridge::call(std::string_view cls, std::string_view name, std::string_v
   calls_.push(std::move(record));
   if (const auto expected = parameterCount(sig); expected && *expected != args.size()) {
     logErrorf("host: %.*s.%.*s%.*s called with %zu arguments, expected %zu; skipped", static_cast<int>(cls.size()),
-         cls.data(), static_cast<int>(name.size()), name.data(), static_cast<int>(sig.size()), sig.data(),
-         args.size(), *expected);
+              cls.data(), static_cast<int>(name.size()), name.data(), static_cast<int>(sig.size()), sig.data(),
+              args.size(), *expected);
     return false;
   }
   // Copy the handler: it may register methods and so move the one it runs from.

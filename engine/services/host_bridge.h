@@ -6,8 +6,8 @@
 // on a phone without that feature. Every attempt is remembered for tests and the state dump: found
 // ones in calls(), unknown ones in missed(), each counted with a window of the recent ones (a long
 // session stays flat). The bridge owns its handlers and records.
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>

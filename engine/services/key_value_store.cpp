@@ -12,9 +12,7 @@ bool KeyValueStore::setInt(std::string_view key, std::int32_t value) {
   return write(key, StoreWrite::set(Type::Int, value));
 }
 
-bool KeyValueStore::raiseInt(std::string_view key, std::int32_t value) {
-  return write(key, StoreWrite::raise(value));
-}
+bool KeyValueStore::raiseInt(std::string_view key, std::int32_t value) { return write(key, StoreWrite::raise(value)); }
 
 bool KeyValueStore::setIfAbsent(std::string_view key, Type type, std::int32_t value) {
   return write(key, StoreWrite::setIfAbsent(type, type == Type::Bool ? (value != 0 ? 1 : 0) : value));

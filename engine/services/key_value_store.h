@@ -28,9 +28,9 @@ class KeyValueStore {
 
   /// One stored value as the state dump shows it; `value` is what getInt(key) answers.
   struct Entry {
-    std::string key;      ///< The key, as stored.
-    Type type;            ///< Bool or Int.
-    std::int32_t value;   ///< 0/1 for bools this store wrote.
+    std::string key;     ///< The key, as stored.
+    Type type;           ///< Bool or Int.
+    std::int32_t value;  ///< 0/1 for bools this store wrote.
     friend bool operator==(const Entry&, const Entry&) = default;
   };
 

@@ -83,7 +83,9 @@ class LocalStorage final : public BrowserStorage {
   [[nodiscard]] std::uint64_t version() const override {
     return std::strtoull(call("version").value_or("0").c_str(), nullptr, 10);
   }
-  [[nodiscard]] double nowMs() const override { return EM_ASM_DOUBLE({ return Date.now(); }); }
+  [[nodiscard]] double nowMs() const override {
+    return EM_ASM_DOUBLE({ return Date.now(); });
+  }
   [[nodiscard]] std::string unavailable() const override { return call("check").value_or(""); }
 };
 

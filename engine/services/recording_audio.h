@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/recent_record.h"
-
 #include "engine/services/audio_engine.h"
 
 namespace eng {

@@ -82,13 +82,15 @@ Reading cellReading(sqlite3_stmt* s, int typeCol, int valueCol) {
     case SQLITE_FLOAT: {
       const double d = sqlite3_column_double(s, valueCol);
       if (d != d) break;
-      if (d >= 2147483647.0) r.value = static_cast<std::int32_t>(kMax);
-      else if (d <= -2147483648.0) r.value = static_cast<std::int32_t>(kMin);
-      else r.value = static_cast<std::int32_t>(d);
+      if (d >= 2147483647.0)
+        r.value = static_cast<std::int32_t>(kMax);
+      else if (d <= -2147483648.0)
+        r.value = static_cast<std::int32_t>(kMin);
+      else
+        r.value = static_cast<std::int32_t>(d);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return r;
 }
@@ -116,8 +118,8 @@ Probe failure(sqlite3* db, int rc) {
 int readHeader(sqlite3* db, std::int64_t& appId, std::int64_t& objects) {
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(
-      db, "SELECT (SELECT application_id FROM pragma_application_id), (SELECT count(*) FROM sqlite_master)", -1,
-      &s, nullptr);
+      db, "SELECT (SELECT application_id FROM pragma_application_id), (SELECT count(*) FROM sqlite_master)", -1, &s,
+      nullptr);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
@@ -269,15 +271,12 @@ std::string SqliteStore::sqliteError(int rc) const { return db_ != nullptr ? sql
 bool SqliteStore::openAtStart(std::string& refusalOut) {
   std::string why;
   switch (connect(why)) {
-    case Outcome::Ready:
-      return true;
+    case Outcome::Ready: return true;
     case Outcome::NotSaving:
       lastError_ = why;
       logErrorf("store: %s; the game plays on and tries to save again on each write", why.c_str());
       return true;
-    case Outcome::Refused:
-      refusalOut = why;
-      return false;
+    case Outcome::Refused: refusalOut = why; return false;
   }
   return true;
 }
@@ -293,12 +292,8 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
   for (;;) {
     const StoreFileCheck c = checkStoreFile(path_, kApplicationId);
     switch (c.kind) {
-      case StoreFileKind::Refused:
-        why = refusal(c.why);
-        return Outcome::Refused;
-      case StoreFileKind::Unreadable:
-        why = cannotSave(c.why);
-        return Outcome::NotSaving;
+      case StoreFileKind::Refused: why = refusal(c.why); return Outcome::Refused;
+      case StoreFileKind::Unreadable: why = cannotSave(c.why); return Outcome::NotSaving;
       case StoreFileKind::Missing: {
         const fs::path parent = fs::path(path_).parent_path();
         std::error_code ec;
@@ -310,8 +305,7 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
         break;
       }
       case StoreFileKind::Empty:
-      case StoreFileKind::OurDatabase:
-        break;
+      case StoreFileKind::OurDatabase: break;
       case StoreFileKind::Zeroed:
         // SQLite judges it under its lock: a store another process is creating right now looks like this
         // for a moment (SQLite sizes the file before it writes the first page).
@@ -319,8 +313,7 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
     }
     const Probe p = openAndValidate();
     switch (p.verdict) {
-      case Verdict::Good:
-        return finishConnect(why);
+      case Verdict::Good: return finishConnect(why);
       case Verdict::Foreign:
         closeDb();
         journals_.removeMadeSinceNoted();
@@ -365,7 +358,7 @@ SqliteStore::Outcome SqliteStore::moveAside(const StoreFileCheck& c, const std::
     return Outcome::NotSaving;
   }
   logErrorf("store: %s is a damaged save file (%s); moved it to %s and started a fresh one", path_.c_str(),
-       oneLine(damage).c_str(), moved.backup.c_str());
+            oneLine(damage).c_str(), moved.backup.c_str());
   return Outcome::Ready;
 }
 
@@ -421,11 +414,8 @@ SqliteStore::FileState SqliteStore::fileState() const {
 bool SqliteStore::ensureWritable(std::string& why) {
   if (db_ != nullptr && writable_) {
     switch (fileState()) {
-      case FileState::Same:
-        return true;
-      case FileState::Gone:
-        takeOverDeletedFile();
-        break;
+      case FileState::Same: return true;
+      case FileState::Gone: takeOverDeletedFile(); break;
       case FileState::Replaced:
         logErrorf("store: %s was replaced while the game ran; using the file now there", path_.c_str());
         break;
@@ -443,7 +433,7 @@ void SqliteStore::takeOverDeletedFile() {
   const std::vector<Entry> held = storedEntries();
   for (const Entry& e : held) pending_.addUnder(e.key, StoreWrite::set(e.type, e.value));
   logErrorf("store: %s was deleted while the game ran; writing a new one with the %zu value(s) it held", path_.c_str(),
-       held.size());
+            held.size());
 }
 
 bool SqliteStore::commitPending(std::string& why) {
@@ -485,7 +475,8 @@ bool SqliteStore::save() {
 void SqliteStore::noteFailure(const std::string& why) {
   // One line when saving starts to fail or fails for a new reason, not one per write.
   if (why != lastError_) {
-    logErrorf("store: %s; %zu unsaved value(s) kept, tried again on the next write", why.c_str(), pending_.keys().size());
+    logErrorf("store: %s; %zu unsaved value(s) kept, tried again on the next write", why.c_str(),
+              pending_.keys().size());
   }
   lastError_ = why;
 }
@@ -549,7 +540,8 @@ std::vector<KeyValueStore::Entry> SqliteStore::storedEntries() const {
     const Reading r = cellReading(all_, 1, 2);
     out.push_back({columnText(all_, 0), r.type, r.value});
   }
-  if (rc != SQLITE_DONE) logErrorf("store: listing the entries of %s failed: %s", path_.c_str(), sqliteError(rc).c_str());
+  if (rc != SQLITE_DONE)
+    logErrorf("store: listing the entries of %s failed: %s", path_.c_str(), sqliteError(rc).c_str());
   return out;
 }
 
@@ -561,8 +553,10 @@ std::vector<KeyValueStore::Entry> SqliteStore::entries() const {
   }
   for (const std::string& key : pending_.keys()) {
     const Reading r = read(key);
-    if (r.present) byKey.insert_or_assign(key, Entry{key, r.type, r.value});
-    else byKey.erase(key);
+    if (r.present)
+      byKey.insert_or_assign(key, Entry{key, r.type, r.value});
+    else
+      byKey.erase(key);
   }
   std::vector<Entry> out;
   out.reserve(byKey.size());

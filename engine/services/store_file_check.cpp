@@ -88,9 +88,9 @@ std::optional<StoreFileCheck> checkOnce(const std::string& path, std::uint32_t a
   const bool viaSymlink = S_ISLNK(link.st_mode);
   if (viaSymlink) {
     if (::stat(path.c_str(), &target) != 0) {
-      return refused(errno == ENOENT ? "it is a symbolic link to nothing"
-                                     : std::string("it is a symbolic link that cannot be followed: ") +
-                                           std::strerror(errno));
+      return refused(errno == ENOENT
+                         ? "it is a symbolic link to nothing"
+                         : std::string("it is a symbolic link that cannot be followed: ") + std::strerror(errno));
     }
     if (!S_ISREG(target.st_mode)) return refused(std::string("it is a symbolic link to ") + kindOf(target.st_mode));
   } else if (!S_ISREG(link.st_mode)) {
@@ -107,8 +107,11 @@ std::optional<StoreFileCheck> checkOnce(const std::string& path, std::uint32_t a
       opened.st_ino != target.st_ino) {
     return std::nullopt;
   }
-  StoreFileCheck out{StoreFileKind::Empty, viaSymlink, static_cast<std::uint64_t>(opened.st_dev),
-                     static_cast<std::uint64_t>(opened.st_ino), {}};
+  StoreFileCheck out{StoreFileKind::Empty,
+                     viaSymlink,
+                     static_cast<std::uint64_t>(opened.st_dev),
+                     static_cast<std::uint64_t>(opened.st_ino),
+                     {}};
   const auto size = static_cast<std::uint64_t>(opened.st_size);
   if (size == 0) return out;
 

@@ -9,20 +9,20 @@
 namespace eng {
 
 enum class StoreFileKind {
-  Missing,        ///< nothing at the path
-  Empty,          ///< a regular file of zero bytes
-  OurDatabase,    ///< a SQLite file carrying our application id
-  Zeroed,         ///< a regular file of 1 byte .. 1 MiB holding only zero bytes
-  Unreadable,     ///< a regular file we may not read (permissions, I/O error)
-  Refused,        ///< anything else: not ours to use or to move
+  Missing,      ///< nothing at the path
+  Empty,        ///< a regular file of zero bytes
+  OurDatabase,  ///< a SQLite file carrying our application id
+  Zeroed,       ///< a regular file of 1 byte .. 1 MiB holding only zero bytes
+  Unreadable,   ///< a regular file we may not read (permissions, I/O error)
+  Refused,      ///< anything else: not ours to use or to move
 };
 
 struct StoreFileCheck {
   StoreFileKind kind = StoreFileKind::Missing;
-  bool viaSymlink = false;     ///< the path is a symbolic link to the regular file judged
-  std::uint64_t device = 0;    ///< identity of the file judged, so a later move can tell it is still there
+  bool viaSymlink = false;   ///< the path is a symbolic link to the regular file judged
+  std::uint64_t device = 0;  ///< identity of the file judged, so a later move can tell it is still there
   std::uint64_t inode = 0;
-  std::string why;             ///< Refused / Unreadable: what is there, e.g. "it is a directory"
+  std::string why;  ///< Refused / Unreadable: what is there, e.g. "it is a directory"
 };
 
 /// The largest all-zero file taken for the remains of a store; ours never grows past a few pages.

@@ -5,8 +5,7 @@ namespace eng {
 std::optional<StoreWrite::Reading> StoreWrite::apply(const Reading& current) const {
   const Reading written{true, type, value, true};
   switch (kind) {
-    case Kind::Set:
-      return written;
+    case Kind::Set: return written;
     case Kind::Raise:
       // Compared with what the game reads, so a value it reads as higher (even an odd one) is never lowered.
       if (current.present && current.value >= value) return std::nullopt;

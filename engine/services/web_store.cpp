@@ -55,11 +55,11 @@ struct Snapshot {
 
 // Everything the storage holds under the prefix, read once.
 struct View {
-  std::optional<Snapshot> base;           // the newest readable snapshot
-  std::vector<Snapshot> olderBases;       // superseded ones (left by an interrupted fold)
-  std::vector<Op> ops;                    // after the base, in order
-  std::vector<std::string> foldedOps;     // at or before the base: already in it
-  std::vector<std::string> damaged;       // entries that cannot be read as ours
+  std::optional<Snapshot> base;        // the newest readable snapshot
+  std::vector<Snapshot> olderBases;    // superseded ones (left by an interrupted fold)
+  std::vector<Op> ops;                 // after the base, in order
+  std::vector<std::string> foldedOps;  // at or before the base: already in it
+  std::vector<std::string> damaged;    // entries that cannot be read as ours
   std::int64_t maxStamp = -1;
 };
 
@@ -82,9 +82,12 @@ Reading readingOf(const Cell& c) {
     r.exact = i >= kMin && i <= kMax;
   } else if (v.is_number_float()) {
     const double d = v.get<double>();
-    if (d >= 2147483647.0) r.value = static_cast<std::int32_t>(kMax);
-    else if (d <= -2147483648.0) r.value = static_cast<std::int32_t>(kMin);
-    else if (d == d) r.value = static_cast<std::int32_t>(d);
+    if (d >= 2147483647.0)
+      r.value = static_cast<std::int32_t>(kMax);
+    else if (d <= -2147483648.0)
+      r.value = static_cast<std::int32_t>(kMin);
+    else if (d == d)
+      r.value = static_cast<std::int32_t>(d);
   }
   return r;
 }
@@ -202,10 +205,12 @@ class WebStore final : public KeyValueStore {
   WebStore(std::unique_ptr<BrowserStorage> storage, WebStoreOptions options)
       : storage_(std::move(storage)), o_(std::move(options)) {
     // Appended, not `"w" + std::to_string(...)`, which GCC 12 misreads as an overlapping copy (-Wrestrict).
-    if (!isWriterName(o_.writer)) o_.writer = std::string("w").append(std::to_string(static_cast<std::int64_t>(storage_->nowMs())));
+    if (!isWriterName(o_.writer))
+      o_.writer = std::string("w").append(std::to_string(static_cast<std::int64_t>(storage_->nowMs())));
   }
   ~WebStore() override {
-    if (!pending_.empty() && !save()) logErrorf("store: %zu value(s) were never saved to %s", pending_.keys().size(), o_.name.c_str());
+    if (!pending_.empty() && !save())
+      logErrorf("store: %zu value(s) were never saved to %s", pending_.keys().size(), o_.name.c_str());
   }
 
   void open();
@@ -289,8 +294,10 @@ View WebStore::readView() const {
   for (const std::string& k : storage_->keys(o_.prefix)) readEntry(k, v);
   std::vector<Op> after;
   for (Op& op : v.ops) {
-    if (v.base && !(v.base->order < op.order)) v.foldedOps.push_back(op.storageKey);
-    else after.push_back(std::move(op));
+    if (v.base && !(v.base->order < op.order))
+      v.foldedOps.push_back(op.storageKey);
+    else
+      after.push_back(std::move(op));
   }
   std::sort(after.begin(), after.end(), [](const Op& a, const Op& b) { return a.order < b.order; });
   v.ops = std::move(after);
@@ -316,7 +323,8 @@ const std::map<std::string, Cell, std::less<>>& WebStore::values() const {
   if (!v.damaged.empty() && !damageReported_) {
     damageReported_ = true;
     logErrorf("store: %zu entr%s under %s in %s cannot be read and %s left out", v.damaged.size(),
-         v.damaged.size() == 1 ? "y" : "ies", o_.prefix.c_str(), o_.name.c_str(), v.damaged.size() == 1 ? "is" : "are");
+              v.damaged.size() == 1 ? "y" : "ies", o_.prefix.c_str(), o_.name.c_str(),
+              v.damaged.size() == 1 ? "is" : "are");
   }
   return cache_;
 }
@@ -327,7 +335,7 @@ void WebStore::moveAside(const std::string& storageKey) {
       prefixed("corrupt/" + std::to_string(nextStamp()) + "/" + storageKey.substr(o_.prefix.size()));
   if (text && !storage_->set(aside, *text).empty()) {
     logErrorf("store: %s in %s cannot be read, and could not be moved aside; left as it is", storageKey.c_str(),
-         o_.name.c_str());
+              o_.name.c_str());
     return;
   }
   storage_->remove(storageKey);
@@ -342,12 +350,13 @@ void WebStore::fold(View& v) {
     old.push_back(op);
   }
   if (!old.empty()) {
-    std::map<std::string, Cell, std::less<>> cells = v.base ? v.base->cells : std::map<std::string, Cell, std::less<>>{};
+    std::map<std::string, Cell, std::less<>> cells =
+        v.base ? v.base->cells : std::map<std::string, Cell, std::less<>>{};
     applyOps(cells, old);
     const std::string key = prefixed("base/" + orderPart(old.back().order));
     if (const std::string why = storage_->set(key, snapshotText(cells)); !why.empty()) {
       logErrorf("store: could not fold %zu old write(s) in %s (%s); they stay as they are", old.size(), o_.name.c_str(),
-           why.c_str());
+                why.c_str());
       return;
     }
     // The new snapshot holds the old one and the folded operations: they can go.
@@ -410,7 +419,8 @@ bool WebStore::save() {
 
 void WebStore::noteFailure(const std::string& why) {
   if (why != lastError_) {
-    logErrorf("store: %s; %zu unsaved value(s) kept, tried again on the next write", why.c_str(), pending_.keys().size());
+    logErrorf("store: %s; %zu unsaved value(s) kept, tried again on the next write", why.c_str(),
+              pending_.keys().size());
   }
   lastError_ = why;
 }

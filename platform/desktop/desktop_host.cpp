@@ -39,7 +39,8 @@ void saveImage(const std::vector<std::string>& args) {
   if (source.empty()) return;
   const fs::path dir = picturesDirectory();
   if (dir.empty()) {
-    eng::logLine(eng::LogLevel::Error, "host: SaveImageAndroidJNI: no pictures folder (neither XDG_PICTURES_DIR nor HOME is set)");
+    eng::logLine(eng::LogLevel::Error,
+                 "host: SaveImageAndroidJNI: no pictures folder (neither XDG_PICTURES_DIR nor HOME is set)");
     return;
   }
   std::error_code ec;

@@ -14,5 +14,6 @@ void PushStandIn::setSubscription(bool subscribed) {
 
 void PushStandIn::requestDeviceIds() {
   calls_.emplace_back("requestDeviceIds");
-  eng::logLine(subscribed_ ? "push: subscribed (stand-in; no device ids)" : "push: not subscribed (stand-in; no device ids)");
+  eng::logLine(subscribed_ ? "push: subscribed (stand-in; no device ids)"
+                           : "push: not subscribed (stand-in; no device ids)");
 }

@@ -88,8 +88,10 @@ bool QuitPrompt::handleTouch(eng::EventDispatcher::TouchPhase phase, eng::Vec2 p
 
 bool QuitPrompt::handleKey(int keyCode) {
   if (!visible()) return false;
-  if (keyCode == eng::kKeyEnter) answer(true);
-  else if (keyCode == eng::kKeyBack) answer(false);
+  if (keyCode == eng::kKeyEnter)
+    answer(true);
+  else if (keyCode == eng::kKeyBack)
+    answer(false);
   return true;
 }
 
@@ -102,10 +104,14 @@ eng::Texture* QuitPrompt::texture(const char* name) {
   }
   eng::RefPtr<eng::Texture>* slot = nullptr;
   const std::string n = name;
-  if (n == "BlackBG.png") slot = &backdrop_;
-  else if (n == "Exit_Popup.png") slot = &panel_;
-  else if (n == "Exit_Yes.png") slot = &yes_;
-  else if (n == "Exit_No.png") slot = &no_;
+  if (n == "BlackBG.png")
+    slot = &backdrop_;
+  else if (n == "Exit_Popup.png")
+    slot = &panel_;
+  else if (n == "Exit_Yes.png")
+    slot = &yes_;
+  else if (n == "Exit_No.png")
+    slot = &no_;
   if (!slot) return nullptr;
   if (!*slot) *slot = g->loadTexture(name);
   return slot->get();

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/layer.h"
 #include "engine/core/director.h"
+#include "engine/core/layer.h"
 
 namespace {
 
@@ -209,7 +209,8 @@ void SimAdNetwork::attach() {
   if (attached_) return;
   attached_ = true;
   eng::Director* d = eng::Director::getInstance();
-  d->getScheduler().schedule(nullptr, [this](float dt) { advance(dt); }, 0, kTimerKey);
+  d->getScheduler().schedule(
+      nullptr, [this](float dt) { advance(dt); }, 0, kTimerKey);
   d->setOverlayDrawer(kOverlayLayer, [this](eng::Renderer& r) { drawOverlay(r); });
 }
 

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "program/dump/dump_sections.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/label.h"
+#include "program/dump/dump_sections.h"
 #include "screens/play/play_area.h"
 
 namespace {

@@ -3,11 +3,10 @@
 // that returns the section's JSON at the moment of the dump. The program collects them beside the engine's
 // own sections.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 using DumpSection = std::function<nlohmann::json()>;
 

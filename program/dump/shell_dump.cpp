@@ -1,18 +1,23 @@
 #include "program/dump/shell_dump.h"
 
+#include "engine/services/key_value_store.h"
+#include "engine/services/services.h"
 #include "program/dump/dump_sections.h"
 #include "shell/globals.h"
 #include "shell/store_keys.h"
-#include "engine/services/key_value_store.h"
-#include "engine/services/services.h"
 
 void registerShellDumpSections() {
   registerDumpSection("globals", [] {
-    return nlohmann::json{{"SelectedLevel", SelectedLevel},   {"SelectedPlayArea", SelectedPlayArea},
-                          {"SelectedBall", SelectedBall},     {"Scale_XY", Scale_XY},
-                          {"isIphon5", isIphon5},             {"isMusic", isMusic},
-                          {"isVocal", isVocal},               {"isVideoRunning", isVideoRunning},
-                          {"isVideoFlag", isVideoFlag},       {"adShown", adShown},
+    return nlohmann::json{{"SelectedLevel", SelectedLevel},
+                          {"SelectedPlayArea", SelectedPlayArea},
+                          {"SelectedBall", SelectedBall},
+                          {"Scale_XY", Scale_XY},
+                          {"isIphon5", isIphon5},
+                          {"isMusic", isMusic},
+                          {"isVocal", isVocal},
+                          {"isVideoRunning", isVideoRunning},
+                          {"isVideoFlag", isVideoFlag},
+                          {"adShown", adShown},
                           {"AppActivityClassName", AppActivityClassName}};
   });
   registerDumpSection("store", [] {

@@ -8,8 +8,9 @@
 // When the run ends (the exit prompt's Yes, a replay's end) the page shows its end screen.
 //
 // What the page can call (exported): marblesort_dump(path) writes the state dump now; marblesort_control(name)
-// says where a control is; marblesort_frames() tells how the frames were drawn; marblesort_input_now() takes in the window's pending events at once, so a tab
-// put behind another goes quiet right away rather than at its next frame, which a hidden tab does not get.
+// says where a control is; marblesort_frames() tells how the frames were drawn; marblesort_input_now() takes in the
+// window's pending events at once, so a tab put behind another goes quiet right away rather than at its next frame,
+// which a hidden tab does not get.
 #include <emscripten.h>
 
 #include <charconv>
@@ -19,9 +20,9 @@
 #include <vector>
 
 #include "app/game_application.h"
+#include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
-#include "engine/backend/sdl/sdl_platform.h"
 #include "program/controls.h"
 #include "program/marblesort/replay_file.h"
 #include "program/options.h"
@@ -56,7 +57,11 @@ bool takeSpeed(std::vector<std::string>& args, int& speed) {
 
 // The page learns of each stage through window.marblesort (see shell.html).
 void tellPage(const char* stage, int status) {
-  EM_ASM({ if (window.marblesort) window.marblesort.onStage(UTF8ToString($0), $1); }, stage, status);
+  EM_ASM(
+      {
+        if (window.marblesort) window.marblesort.onStage(UTF8ToString($0), $1);
+      },
+      stage, status);
 }
 
 void frame() {
@@ -150,8 +155,11 @@ int main(int argc, char** argv) {
   s.shakeWithoutMotor = [](float seconds) {
     const eng::View* v = eng::Director::getInstance()->getOpenGLView();
     const double swing = v ? eng::View::kShakeWidth * v->screenRect().size.width : 0;  // window pixels = CSS pixels
-    EM_ASM({ if (window.marblesort) window.marblesort.shake($0, $1, $2); }, seconds, swing,
-           eng::View::kShakeCyclesPerSecond);
+    EM_ASM(
+        {
+          if (window.marblesort) window.marblesort.shake($0, $1, $2);
+        },
+        seconds, swing, eng::View::kShakeCyclesPerSecond);
   };
   PageRun& r = run();
   r.platform = std::make_unique<eng::SdlPlatform>(s);

@@ -1,12 +1,12 @@
 #include "screens/exit_popup/exit_popup.h"
 
-#include "shell/design_scale.h"
-#include "shell/globals.h"
 #include "engine/core/action.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/menu_item.h"
 #include "engine/nodes/sprite.h"
+#include "shell/design_scale.h"
+#include "shell/globals.h"
 #include "shell/popup_parts.h"
 
 bool Exit_Popup::init() {

@@ -1,13 +1,13 @@
 #include "screens/home/main_screen.h"
 
-#include "shell/design_scale.h"
-#include "shell/globals.h"
 #include "engine/core/action.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"
 #include "platform/ad_service.h"
 #include "platform/obj_class.h"
+#include "shell/design_scale.h"
+#include "shell/globals.h"
 
 namespace {
 constexpr std::uint32_t kForever = 4294967295u;
@@ -36,11 +36,11 @@ bool MainScreen::init() {
   soundSwitch_ = placeSprite(this, soundImage(isVocal == 1), {644 * h, 978 * v}, big_x, big_y, "sound");
   musicSwitch_ = placeSprite(this, musicImage(isMusic == 1), {714 * h, 978 * v}, big_x, big_y, "music");
   playButton_ = placeSprite(this, "MS_Play.png", {392 * h, 410 * v}, big_x, big_y, "play");
-  playButton_->runAction(eng::Repeat::create(
-      eng::Sequence::create({eng::DelayTime::create(3.0),
-                             eng::ScaleTo::create(0.1, scale::mul(0.9, h), scale::mul(0.9, v, S)),
-                             eng::ScaleTo::create(0.1, big_x, big_y)}),
-      kForever));
+  playButton_->runAction(
+      eng::Repeat::create(eng::Sequence::create({eng::DelayTime::create(3.0),
+                                                 eng::ScaleTo::create(0.1, scale::mul(0.9, h), scale::mul(0.9, v, S)),
+                                                 eng::ScaleTo::create(0.1, big_x, big_y)}),
+                          kForever));
 
   ObjClass::ShowBannerAds();
   AdService::instance().hide(placement::Home);

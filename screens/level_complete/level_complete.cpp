@@ -1,8 +1,5 @@
 #include "screens/level_complete/level_complete.h"
 
-#include "shell/design_scale.h"
-#include "shell/globals.h"
-#include "shell/store_keys.h"
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -11,7 +8,10 @@
 #include "engine/nodes/menu_item.h"
 #include "engine/nodes/sprite.h"
 #include "platform/obj_class.h"
+#include "shell/design_scale.h"
+#include "shell/globals.h"
 #include "shell/popup_parts.h"
+#include "shell/store_keys.h"
 
 namespace {
 constexpr const char* kAdTimerKey = "LevelComplete::CallFullAds";
@@ -48,8 +48,8 @@ bool LevelComplete::init() {
   nextButton_->setScale(2.f * h, 2.f * v);
 
   // The level just finished: the unlock below advances SelectedLevel.
-  levelLabel_ = eng::Label::createWithTTF(eng::strformat("Level %d Completed", SelectedLevel), popup_parts::kFont,
-                                          50, {}, eng::Label::HAlign::Left, eng::Label::VAlign::Top);
+  levelLabel_ = eng::Label::createWithTTF(eng::strformat("Level %d Completed", SelectedLevel), popup_parts::kFont, 50,
+                                          {}, eng::Label::HAlign::Left, eng::Label::VAlign::Top);
   levelLabel_->setPosition(win.width / 2, 535 * v);
   levelLabel_->setScale(h, v);
   content_->addChild(levelLabel_);
@@ -75,7 +75,8 @@ void LevelComplete::applyUnlock() {
 void LevelComplete::CallNext() {
   Tap_Sound();
   // The scene is replaced about 0.2 s from now, so the ad timer must not belong to this popup.
-  eng::Director::getInstance()->getScheduler().scheduleOnce(nullptr, [] { CallFullAds(); }, kAdDelay, kAdTimerKey);
+  eng::Director::getInstance()->getScheduler().scheduleOnce(
+      nullptr, [] { CallFullAds(); }, kAdDelay, kAdTimerKey);
   const float h = scale::h();
   const float v = scale::v();
   runPressAnimation(nextButton_, scale::mul(1.9, h), scale::mul(1.9, v), 2.f * h, 2.f * v,

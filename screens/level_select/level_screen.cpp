@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "shell/design_scale.h"
-#include "shell/globals.h"
-#include "shell/store_keys.h"
 #include "engine/core/log.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/scroll_view.h"
 #include "engine/nodes/sprite.h"
 #include "platform/ad_service.h"
 #include "platform/obj_class.h"
+#include "shell/design_scale.h"
+#include "shell/globals.h"
+#include "shell/store_keys.h"
 
 namespace {
 constexpr const char* kOpenImage = "LS_Level_Open.png";
@@ -26,8 +26,8 @@ bool LevelScreen::init() {
   background_ = addFullWindowSprite("PA_BG.png");
   backButton_ = placeSprite(this, "PA_Back.png", {54 * h, 978 * v}, h, v * S, "back");
   headerPanel_ = placeSprite(this, "PA_BackPanel.png", {385 * h, 981 * v}, h, v * S);
-  themeButton_ = placeSprite(this, "LS_Ball_Btn.png", {680 * h, 980 * v}, scale::mul(1.3, h), scale::mul(1.3, v, S),
-                             "theme");
+  themeButton_ =
+      placeSprite(this, "LS_Ball_Btn.png", {680 * h, 980 * v}, scale::mul(1.3, h), scale::mul(1.3, v, S), "theme");
 
   title_ = eng::Label::createWithTTF("Level", kFont, 40);
   title_->setPosition(385 * h, 998 * v);
@@ -63,9 +63,8 @@ bool LevelScreen::init() {
     button->setName("level:" + std::to_string(n));
     button->setScale(h, v * S);
     button->setTag(n);
-    button->addTouchEventListener([this](eng::Ref* sender, eng::Button::TouchEventType type) {
-      onButtonClick(sender, type);
-    });
+    button->addTouchEventListener(
+        [this](eng::Ref* sender, eng::Button::TouchEventType type) { onButtonClick(sender, type); });
     scroll_->addChild(button);
 
     eng::Label* label = eng::Label::createWithTTF(eng::strformat("%d", n), kFont, 40);
@@ -154,7 +153,8 @@ void LevelScreen::onTouchEnded(eng::Touch* touch, eng::Event* event) {
                       scale::mul(1.3, v, S), [this] {
                         // Input stays on while the button animates, so a quick second tap runs a second
                         // animation: it must not stack a second picker over the first.
-                        if (!screen_changes::hasPopup(*this, Popup::ThemePicker)) screen_changes::addPopup(*this, Popup::ThemePicker);
+                        if (!screen_changes::hasPopup(*this, Popup::ThemePicker))
+                          screen_changes::addPopup(*this, Popup::ThemePicker);
                       });
   }
 }

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/screen_layer.h"
 #include "engine/nodes/button.h"
+#include "shell/screen_layer.h"
 
 namespace eng {
 class Label;

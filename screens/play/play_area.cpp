@@ -1,11 +1,11 @@
 // The play screen's initialisation order and its read accessors.
 #include "screens/play/play_area.h"
 
-#include "shell/globals.h"
-#include "shell/store_keys.h"
 #include "puzzle/level_bands.h"
 #include "puzzle/rules.h"
 #include "screens/play/deal_ahead.h"
+#include "shell/globals.h"
+#include "shell/store_keys.h"
 
 bool PlayArea::init() {
   level_ = SelectedLevel;
@@ -53,12 +53,14 @@ eng::Vec2 PlayArea::slotPointOf(int t, int s) const {
   return slotPosition_[dealOrder_[dealtGrid_[gridIndex(t, s)]]];
 }
 
-eng::Vec2 PlayArea::tubePositionAt(int t) const { return t >= 0 && t < kPointTableSize ? tubePosition_[t] : eng::Vec2{}; }
+eng::Vec2 PlayArea::tubePositionAt(int t) const {
+  return t >= 0 && t < kPointTableSize ? tubePosition_[t] : eng::Vec2{};
+}
 
 PlayArea::HistoryRecord PlayArea::historyRecord(int index) const {
   if (index < 0 || index >= kHistorySize) return {};
-  return {historyBall_[index],    historyFromTube_[index], historyFromSlot_[index], historyFromPosition_[index],
-          historyToTube_[index],  historyToSlot_[index]};
+  return {historyBall_[index],         historyFromTube_[index], historyFromSlot_[index],
+          historyFromPosition_[index], historyToTube_[index],   historyToSlot_[index]};
 }
 
 eng::Sprite* PlayArea::ballSpriteAt(int j) const { return j >= 0 && j < kBallTableSize ? ballSprite_[j] : nullptr; }

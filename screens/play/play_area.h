@@ -15,9 +15,9 @@
 // Every node member is a non-owning pointer into the engine's tree, which frees them with the scene.
 #include <cstdint>
 
-#include "shell/screen_layer.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "shell/screen_layer.h"
 
 namespace eng {
 class Label;
@@ -39,10 +39,10 @@ class PlayArea : public ScreenLayer {
   static constexpr int kSlots = 4;
 
   // ---- Constants of play (seconds; distances in board-layer units) ---------------------------------
-  static constexpr int kHistoryMax = 649;  // highest history index; the next push after it goes to 1
-  static constexpr float kLiftHeight = 180.f;        // up to 10 tubes
-  static constexpr float kLiftHeightSmall = 130.f;   // 11 tubes or more
-  static constexpr float kHoverHeight = 180.f;       // above the target tube on a drop
+  static constexpr int kHistoryMax = 649;           // highest history index; the next push after it goes to 1
+  static constexpr float kLiftHeight = 180.f;       // up to 10 tubes
+  static constexpr float kLiftHeightSmall = 130.f;  // 11 tubes or more
+  static constexpr float kHoverHeight = 180.f;      // above the target tube on a drop
   static constexpr double kMoveTime = 0.05;
   static constexpr double kHopTime = 0.1;
   static constexpr float kHopHeight = 30.f;

@@ -2,12 +2,12 @@
 // spare ones are complete the level complete popup comes up a second later.
 #include <array>
 
-#include "shell/globals.h"
 #include "engine/nodes/particle_system.h"
 #include "engine/services/audio_engine.h"
 #include "engine/services/services.h"
 #include "puzzle/rules.h"
 #include "screens/play/play_area.h"
+#include "shell/globals.h"
 
 bool PlayArea::tubeIsComplete(int tube) const {
   std::array<int, kSlots> colours{};

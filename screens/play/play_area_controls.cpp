@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/design_scale.h"
-#include "shell/globals.h"
 #include "engine/core/director.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
 #include "platform/ad_service.h"
 #include "platform/obj_class.h"
 #include "screens/play/play_area.h"
+#include "shell/design_scale.h"
+#include "shell/globals.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void PlayArea::createControls() {
   undoButton_ = addButton(this, kUndoImage, 590, 978, "undo");
 
   undoCountLabel_ = eng::Label::createWithTTF(std::to_string(undoAllowance_), kFont, kUndoLabelSize, {},
-                                             eng::Label::HAlign::Left, eng::Label::VAlign::Top);
+                                              eng::Label::HAlign::Left, eng::Label::VAlign::Top);
   undoCountLabel_->setPosition(70 * h, 31 * v);
   undoCountLabel_->setColor({0, 0, 0});
   undoButton_->addChild(undoCountLabel_);
@@ -55,8 +55,8 @@ void PlayArea::createControls() {
 
   char caption[32];
   std::snprintf(caption, sizeof caption, "L-%d", SelectedLevel);
-  levelLabel_ = eng::Label::createWithTTF(caption, kFont, kLevelLabelSize, {}, eng::Label::HAlign::Left,
-                                         eng::Label::VAlign::Top);
+  levelLabel_ =
+      eng::Label::createWithTTF(caption, kFont, kLevelLabelSize, {}, eng::Label::HAlign::Left, eng::Label::VAlign::Top);
   levelLabel_->setScale(h, v * Scale_XY);
   addChild(levelLabel_);
 

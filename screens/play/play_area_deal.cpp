@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/globals.h"
 #include "engine/services/random.h"
 #include "puzzle/level_table.h"
 #include "screens/play/deal_ahead.h"
 #include "screens/play/play_area.h"
 #include "screens/play/random_deal.h"
+#include "shell/globals.h"
 
 namespace {
 constexpr int kLevelTwoOrder[] = {1, 2, 5, 6, 7, 3, 4, 8, 9, 10, 11, 12};

@@ -6,8 +6,6 @@
 #include <span>
 #include <string>
 
-#include "shell/design_scale.h"
-#include "shell/globals.h"
 #include "engine/core/action.h"
 #include "engine/core/layer.h"
 #include "engine/nodes/particle_system.h"
@@ -15,6 +13,8 @@
 #include "puzzle/level_bands.h"
 #include "puzzle/rules.h"
 #include "screens/play/play_area.h"
+#include "shell/design_scale.h"
+#include "shell/globals.h"
 
 namespace {
 
@@ -203,9 +203,10 @@ void PlayArea::dropIn(int ball, double delay) {
   const float lift = kDropHeight * scale::v();
   sprite->setOpacity(0);
   sprite->runAction(eng::MoveBy::create(0, {0, lift}));
-  sprite->runAction(eng::Sequence::create(
-      {eng::DelayTime::create(delay),
-       eng::Spawn::create({eng::JumpBy::create(kDropTime, {0, -lift}, kDropJumpHeight, 1), eng::FadeIn::create(kDropTime)})}));
+  sprite->runAction(
+      eng::Sequence::create({eng::DelayTime::create(delay),
+                             eng::Spawn::create({eng::JumpBy::create(kDropTime, {0, -lift}, kDropJumpHeight, 1),
+                                                 eng::FadeIn::create(kDropTime)})}));
 }
 
 void PlayArea::runEntranceAnimation() {

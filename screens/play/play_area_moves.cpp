@@ -1,7 +1,6 @@
 // Moving balls: a tap on a tube lifts its top ball; the next tap drops it there, sends it home when the
 // colours differ, or, on a full tube, sends it home and lifts that tube's top ball instead. Every lift
 // opens a history record and every drop completes it; a move that ends where it began leaves none.
-#include "shell/globals.h"
 #include "engine/core/action.h"
 #include "engine/core/layer.h"
 #include "engine/nodes/sprite.h"
@@ -10,6 +9,7 @@
 #include "engine/services/services.h"
 #include "puzzle/rules.h"
 #include "screens/play/play_area.h"
+#include "shell/globals.h"
 
 namespace {
 void playEffect(const char* name) { eng::services().audio().playEffect(name, false, 1.0f, 0.0f, 1.0f); }
@@ -76,7 +76,8 @@ void PlayArea::FirstTouch(int tube) {
 
   isBallLifted_ = true;
   const float lift = SelectedPlayArea <= 10 ? kLiftHeight : kLiftHeightSmall;
-  sprite->runAction(eng::MoveTo::create(kMoveTime, {sprite->getPosition().x, tubeSprite_[tube]->getPosition().y + lift}));
+  sprite->runAction(
+      eng::MoveTo::create(kMoveTime, {sprite->getPosition().x, tubeSprite_[tube]->getPosition().y + lift}));
 
   liftedBall_ = ball;
   liftedTube_ = tube;

@@ -1,13 +1,13 @@
 #include "screens/theme_picker/theme_selection.h"
 
-#include "shell/design_scale.h"
-#include "shell/globals.h"
-#include "shell/store_keys.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/menu_item.h"
 #include "engine/nodes/sprite.h"
 #include "platform/obj_class.h"
+#include "shell/design_scale.h"
+#include "shell/globals.h"
 #include "shell/popup_parts.h"
+#include "shell/store_keys.h"
 
 namespace {
 constexpr const char* kVideoIcon = "TS_Icon_Video.png";

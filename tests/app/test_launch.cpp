@@ -3,13 +3,13 @@
 #include <sqlite3.h>
 
 #include "app/game_application.h"
-#include "shell/globals.h"
+#include "automation/game_harness.h"
 #include "engine/core/view.h"
 #include "engine/services/key_value_store.h"
 #include "engine/services/recording_audio.h"
 #include "platform/desktop/push_stand_in.h"
 #include "screens/home/main_screen.h"
-#include "automation/game_harness.h"
+#include "shell/globals.h"
 #include "tests/support/scripted_ads.h"
 
 namespace {
@@ -85,8 +85,7 @@ TEST(Launch, StartsTheMusicAndTheHomeScreenAndAsksForContextAttributes) {
   const eng::ContextAttributes a = eng::View::contextAttributes();
   EXPECT_EQ(std::vector<int>({a.red, a.green, a.blue, a.alpha, a.depth, a.stencil}),
             std::vector<int>({8, 8, 8, 8, 24, 8}));
-  EXPECT_EQ(game.push().calls(),
-            (std::vector<std::string>{"initialise", "setSubscription(true)", "requestDeviceIds"}));
+  EXPECT_EQ(game.push().calls(), (std::vector<std::string>{"initialise", "setSubscription(true)", "requestDeviceIds"}));
 }
 
 TEST(Launch, TheAdServiceIsInitialisedThenTheThreePlacementsCachedInOrder) {

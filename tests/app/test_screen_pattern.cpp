@@ -1,13 +1,13 @@
 // The pattern every screen follows: the input lock, the back key, the design scale.
 #include <gtest/gtest.h>
 
-#include "shell/design_scale.h"
-#include "shell/screen_layer.h"
+#include "automation/game_harness.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
-#include "screens/level_select/level_screen.h"
 #include "screens/home/main_screen.h"
-#include "automation/game_harness.h"
+#include "screens/level_select/level_screen.h"
+#include "shell/design_scale.h"
+#include "shell/screen_layer.h"
 
 namespace {
 std::vector<std::string>* g_keys = nullptr;
@@ -104,7 +104,9 @@ TEST(ScreenPattern, TheDesignFactorsFollowTheReportedWindowSize) {
     eng::Size size;
     float h, v;
   };
-  const Case cases[] = {{{768, 1024}, 1.f, 1.f}, {{1024, 768}, 1.f, 1.f}, {{900, 900}, 900.f / 1024, 900.f / 1024},
+  const Case cases[] = {{{768, 1024}, 1.f, 1.f},
+                        {{1024, 768}, 1.f, 1.f},
+                        {{900, 900}, 900.f / 1024, 900.f / 1024},
                         {{384, 512}, 0.5f, 0.5f}};
   GameHarness::Options o;
   o.launch = false;

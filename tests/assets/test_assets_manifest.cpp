@@ -356,12 +356,11 @@ TEST(AssetsParticles, SparkleFileFollowsTheSchemaAndStaysInTheTube) {
   const double life = number("life", "value");
   const double speed = number("speed", "value");
   const double pi = std::acos(-1.0);
-  const double up = std::sin(number("angle", "value") * pi / 180) * speed * life +
-                    0.5 * number("gravity", "y") * life * life;
+  const double up =
+      std::sin(number("angle", "value") * pi / 180) * speed * life + 0.5 * number("gravity", "y") * life * life;
   EXPECT_GE(up, 90.0);
   EXPECT_LE(up, 160.0);
-  const double side = number("sourceVariance", "x") +
-                      std::sin(number("angle", "variance") * pi / 180) * speed * life;
+  const double side = number("sourceVariance", "x") + std::sin(number("angle", "variance") * pi / 180) * speed * life;
   EXPECT_LT(side, 35.0);
 }
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/store_keys.h"
+#include "automation/level_bot.h"
 #include "engine/services/key_value_store.h"
 #include "platform/desktop/sim_ad_network.h"
-#include "automation/level_bot.h"
+#include "shell/store_keys.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ void playAndCheck(int from, int to) {
   // "gameover" is cached only at launch, so only the first request finds an ad to show.
   EXPECT_EQ(r.interstitialsClosed, 1);
 
-  std::printf("[ bot      ] levels %d-%d: %d won, %ld moves tapped, %.1f s game time (%ld frames), %.2f s wall\n",
-              from, to, r.levelsWon, r.movesTapped, r.gameSeconds, r.frames, r.wallSeconds);
+  std::printf("[ bot      ] levels %d-%d: %d won, %ld moves tapped, %.1f s game time (%ld frames), %.2f s wall\n", from,
+              to, r.levelsWon, r.movesTapped, r.gameSeconds, r.frames, r.wallSeconds);
 }
 
 // The whole game, sanitizer builds included: without drawing it is only some 180 000 cheap frames.

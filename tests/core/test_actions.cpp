@@ -1,6 +1,5 @@
-#include "engine/core/action.h"
-
 #include "core_fixture.h"
+#include "engine/core/action.h"
 
 using namespace eng;
 
@@ -24,7 +23,8 @@ TEST_F(Actions, EveryIntervalActionEndsExactlyOnItsTarget) {
   Node* n = Node::create();
   scene->addChild(n);
   n->setPosition(10, 20);
-  n->runAction(Spawn::create({MoveBy::create(0.07, {3.3f, -7.1f}), FadeTo::create(0.13, 17), RotateTo::create(0.2, 180.f)}));
+  n->runAction(
+      Spawn::create({MoveBy::create(0.07, {3.3f, -7.1f}), FadeTo::create(0.13, 17), RotateTo::create(0.2, 180.f)}));
   Node* j = Node::create();
   scene->addChild(j);
   j->setPosition(5, 100);
@@ -74,7 +74,8 @@ TEST_F(Actions, RepeatForTheLifeOfTheNodeKeepsCycling) {
   Node* n = Node::create();
   scene->addChild(n);
   int count = 0;
-  auto* rep = Repeat::create(Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { ++count; })}), 4294967295u);
+  auto* rep =
+      Repeat::create(Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { ++count; })}), 4294967295u);
   n->runAction(rep);
   EXPECT_NEAR(rep->duration(), 0.5 * 4294967295.0, 1.0);
   frames(60 * 10);
@@ -102,8 +103,9 @@ TEST_F(Actions, ANodeThatRemovesItsParentFromTheLastStepOfASequenceIsSafe) {
   Node* child = Node::create();
   parent->addChild(child);
   bool after = false;
-  child->runAction(Sequence::create({DelayTime::create(0.05), CallFunc::create([parent] { parent->removeFromParent(); }),
-                                     CallFunc::create([&] { after = true; })}));
+  child->runAction(
+      Sequence::create({DelayTime::create(0.05), CallFunc::create([parent] { parent->removeFromParent(); }),
+                        CallFunc::create([&] { after = true; })}));
   frames(5);
   EXPECT_EQ(scene->getChildren().size(), 0u);
   EXPECT_FALSE(after) << "the sequence ends with its node";

@@ -57,11 +57,11 @@ class Culling : public CoreFixture {
 
 TEST_F(Culling, NodesOffTheScreenAreNotDrawnButTheirChildrenOnItAre) {
   Box* on = box(scene, {100, 100});
-  Box* off = box(scene, {900, 100});       // right of the 768-wide frame
-  Box* below = box(scene, {100, -60});     // under its bottom
-  Box* edge = box(scene, {740, 1000});     // half on it
-  Box* back = box(off, {-800, 0});         // a child of the off node, placed back on the screen
-  Box* hidden = box(below, {0, -100});     // still off
+  Box* off = box(scene, {900, 100});    // right of the 768-wide frame
+  Box* below = box(scene, {100, -60});  // under its bottom
+  Box* edge = box(scene, {740, 1000});  // half on it
+  Box* back = box(off, {-800, 0});      // a child of the off node, placed back on the screen
+  Box* hidden = box(below, {0, -100});  // still off
   draw({on, off, below, edge, back, hidden});
   EXPECT_EQ(on->draws, 1);
   EXPECT_EQ(off->draws, 0);

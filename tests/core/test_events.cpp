@@ -21,7 +21,8 @@ std::shared_ptr<TouchListener> recorder(std::vector<std::string>& log, std::stri
 
 class KeyLayer : public Layer {
  public:
-  KeyLayer(std::vector<std::string>& log, std::string name, bool switchOff) : log_(log), name_(std::move(name)), off_(switchOff) {}
+  KeyLayer(std::vector<std::string>& log, std::string name, bool switchOff)
+      : log_(log), name_(std::move(name)), off_(switchOff) {}
   void onKeyReleased(int code, Event*) override {
     log_.push_back(name_ + ":" + std::to_string(code));
     if (off_) setKeypadEnabled(false);

@@ -1,9 +1,9 @@
-#include "engine/core/log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/core/log.h"
 
 namespace {
 

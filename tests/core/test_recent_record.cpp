@@ -1,9 +1,9 @@
-#include "engine/core/recent_record.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/core/recent_record.h"
 
 namespace {
 

@@ -13,9 +13,19 @@ TEST_F(Timers, AOneSecondTimerFiresOnExactlyTheSixtiethTick) {
 
 TEST_F(Timers, ReschedulingAPendingOneShotRestartsItAndItFiresOnce) {
   int fired = 0, firedOn = 0, tick = 0;
-  scene->scheduleOnce([&] { ++fired; firedOn = tick; }, 0.5, "t");
+  scene->scheduleOnce(
+      [&] {
+        ++fired;
+        firedOn = tick;
+      },
+      0.5, "t");
   for (tick = 1; tick <= 20; ++tick) frames(1);
-  scene->scheduleOnce([&] { ++fired; firedOn = tick; }, 0.1, "t");
+  scene->scheduleOnce(
+      [&] {
+        ++fired;
+        firedOn = tick;
+      },
+      0.1, "t");
   for (; tick <= 100; ++tick) frames(1);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(firedOn, 26);
@@ -52,7 +62,8 @@ TEST_F(Timers, SomethingScheduledDuringAnAdvanceCountsFromTheNext) {
 
 TEST_F(Timers, AnApplicationWideTimerOutlivesTheScene) {
   bool ran = false;
-  director()->getScheduler().scheduleOnce(nullptr, [&] { ran = true; }, 0.5, "app");
+  director()->getScheduler().scheduleOnce(
+      nullptr, [&] { ran = true; }, 0.5, "app");
   director()->replaceScene(Scene::create());
   frames(40);
   EXPECT_TRUE(ran);

@@ -102,10 +102,12 @@ TEST_F(Tree, ARemovedNodeIsFreedOnlyAfterTheFrame) {
   auto* n = createAutoreleased<Tracer>(log, "n");
   scene->addChild(n);
   frames(1);
-  n->scheduleOnce([&] {
-    n->removeFromParent();
-    log.push_back("still here");
-  }, 0, "self");
+  n->scheduleOnce(
+      [&] {
+        n->removeFromParent();
+        log.push_back("still here");
+      },
+      0, "self");
   frames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"enter n", "exit n", "still here", "~n"}));
 }

@@ -3,6 +3,7 @@
 // NAME.corrupt and the game plays on with a fresh one; odd values are read into their ranges and corrected
 // in the file; anything that is not certainly a store of ours is refused — the game stops with exit 2 and a
 // message naming the path, and leaves it exactly as it was.
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -12,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <random>
-#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
@@ -94,7 +94,8 @@ const BadStore kBadStores[] = {
        pokeStore(s, "LevelOpen", "int", "20");
        damageIndexEntry(s, "FirstTimeLaunchKX");
      },
-     Outcome::MovedAside, {{"LevelOpen", 2}}},
+     Outcome::MovedAside,
+     {{"LevelOpen", 2}}},
     {"NothingButZeroBytes", [](const std::string& s) { writeBytes(s, std::string(8192, '\0')); }, Outcome::MovedAside},
     // Not certainly ours: refused and left untouched.
     {"Garbage", [](const std::string& s) { writeBytes(s, randomBytes(8192)); }, Outcome::Refused},
@@ -111,8 +112,7 @@ const BadStore kBadStores[] = {
      Outcome::Refused},
     {"ALinkToTheNullDevice", replaceWith([](const std::string& s) { fs::create_symlink("/dev/null", s); }),
      Outcome::Refused},
-    {"ALinkToADirectory",
-     replaceWith([](const std::string& s) {
+    {"ALinkToADirectory", replaceWith([](const std::string& s) {
        fs::create_directories(s + ".d");
        fs::create_symlink(s + ".d", s);
      }),
@@ -148,7 +148,8 @@ const BadStore kBadStores[] = {
        pokeStore(s, "ThemeUnLock1", "bool", "'yes'");
        pokeStore(s, "ThemeUnLock2", "weird", "-3");
      },
-     Outcome::Used, {{"ThemeUnLock1", 0}, {"ThemeUnLock2", 1}}},
+     Outcome::Used,
+     {{"ThemeUnLock1", 0}, {"ThemeUnLock2", 1}}},
     {"FirstRunMarkerText", poke("FirstTimeLaunchKX", "bool", "'no'"), Outcome::Used, {{"FirstTimeLaunchKX", 1}}},
     // A marker that reads false is no reason to seed over progress that is there.
     {"FirstRunMarkerFalseOverProgress",
@@ -158,7 +159,8 @@ const BadStore kBadStores[] = {
        pokeStore(s, "ThemeUnLock1", "bool", "1");
        pokeStore(s, "FirstTimeLaunchKX", "bool", "0");
      },
-     Outcome::Used, {{"LevelOpen", 20}, {"SelectedBall", 2}, {"ThemeUnLock1", 1}, {"FirstTimeLaunchKX", 1}}},
+     Outcome::Used,
+     {{"LevelOpen", 20}, {"SelectedBall", 2}, {"ThemeUnLock1", 1}, {"FirstTimeLaunchKX", 1}}},
 };
 
 void PrintTo(const BadStore& b, std::ostream* os) { *os << b.name; }
@@ -203,7 +205,8 @@ TEST_P(BadStoreTest, MovedAsideUsedOrRefusedAndNeverAProblem) {
   if (IsSkipped()) return;
 
   const std::string dump = file("dump.json");
-  const std::string replay = file("play.txt", withDump(std::string(kWinLevelOne) + "at 7.5 dump {DUMP}\nat 8 end\n", dump));
+  const std::string replay =
+      file("play.txt", withDump(std::string(kWinLevelOne) + "at 7.5 dump {DUMP}\nat 8 end\n", dump));
   const std::string before = describe(store);
   const auto namesBefore = namesIn(dir);
   GameProcess game(store, replay, "off", file("play.log"));

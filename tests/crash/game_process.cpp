@@ -97,7 +97,8 @@ std::optional<long long> peekStoreInt(const std::string& path, const std::string
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_INTEGER) out = sqlite3_column_int64(s, 0);
+      if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_INTEGER)
+        out = sqlite3_column_int64(s, 0);
     }
     sqlite3_finalize(s);
   }
@@ -107,8 +108,7 @@ std::optional<long long> peekStoreInt(const std::string& path, const std::string
 
 void execSql(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK)
-      << path;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK) << path;
   char* err = nullptr;
   const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
   const std::string why = err ? err : "";
@@ -118,7 +118,8 @@ void execSql(const std::string& path, const std::string& sql) {
 }
 
 void pokeStore(const std::string& path, const std::string& key, const std::string& type, const std::string& valueSql) {
-  execSql(path, "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('" + key + "', '" + type + "', " + valueSql + ")");
+  execSql(path,
+          "INSERT OR REPLACE INTO kv (key, type, value) VALUES ('" + key + "', '" + type + "', " + valueSql + ")");
 }
 
 nlohmann::json readJson(const std::string& path) {

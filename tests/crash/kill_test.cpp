@@ -8,12 +8,12 @@
 #include <random>
 #include <thread>
 
+#include "automation/game_harness.h"
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/key_value_store.h"
 #include "screens/play/play_area.h"
 #include "tests/crash/game_process.h"
-#include "automation/game_harness.h"
 
 namespace crash {
 namespace {
@@ -45,9 +45,9 @@ TEST_F(KillTest, AKillRightAfterTheUnlockKeepsTheNextLevelOpen) {
 
   // A second launch on the same store: level 2 is open and playable from the level select screen.
   const std::string dump = file("after.json");
-  GameProcess again(store,
-                    file("again.txt", withDump("at 1.2 tap @play\nat 3.0 tap @level:2\nat 4.5 dump {DUMP}\nat 5 end\n", dump)),
-                    "off", file("again.log"));
+  GameProcess again(
+      store, file("again.txt", withDump("at 1.2 tap @play\nat 3.0 tap @level:2\nat 4.5 dump {DUMP}\nat 5 end\n", dump)),
+      "off", file("again.log"));
   ASSERT_TRUE(exitedWith(again.wait(60), 0)) << describeStatus(again.status()) << "\n" << again.log();
   const nlohmann::json d = readJson(dump);
   ASSERT_FALSE(d.is_discarded()) << again.log();

@@ -71,7 +71,8 @@ TEST_F(SharedStoreTest, TwoGamesAtOnceKeepEachOthersProgress) {
     ASSERT_TRUE(exitedWith(unlocker.wait(60), 0)) << describeStatus(unlocker.status()) << "\n" << unlocker.log();
 
     const std::string dump = file("dump.json");
-    GameProcess after(store, file("after.txt", withDump("at 0.5 dump {DUMP}\nat 1 end\n", dump)), "off", file("after.log"));
+    GameProcess after(store, file("after.txt", withDump("at 0.5 dump {DUMP}\nat 1 end\n", dump)), "off",
+                      file("after.log"));
     ASSERT_TRUE(exitedWith(after.wait(60), 0)) << after.log();
     const nlohmann::json d = readJson(dump);
     ASSERT_FALSE(d.is_discarded()) << after.log();

@@ -111,9 +111,7 @@ class PlatformContract : public ::testing::Test {
     ASSERT_TRUE(platform->launch(app));
     ASSERT_NE(app.layer, nullptr);
   }
-  void TearDown() override {
-    platform.reset();
-  }
+  void TearDown() override { platform.reset(); }
   /// Runs frames until at least one logic step has run.
   void frame() {
     Director* d = Director::getInstance();
@@ -161,7 +159,8 @@ TYPED_TEST(PlatformContract, TouchesEnterAtWindowPixelsAndReachTheGameInTheNextF
   this->platform->release({450, 300});
   EXPECT_TRUE(this->game().seen.empty());
   this->frame();
-  expectSeen(this->game().seen, {{Phase::Began, {384, 256}}, {Phase::Moved, {422.4f, 384}}, {Phase::Ended, {576, 768}}});
+  expectSeen(this->game().seen,
+             {{Phase::Began, {384, 256}}, {Phase::Moved, {422.4f, 384}}, {Phase::Ended, {576, 768}}});
 }
 
 TYPED_TEST(PlatformContract, AnOverlayThatTakesATouchsBeganOwnsAllOfItAndOnlyThen) {
@@ -350,9 +349,7 @@ TEST(HeadlessWithTheNullDevice, DrawsNothingTakesNoScreenshotAndKeepsImageSizes)
   TempDir tmp;
   // A PNG's first bytes are all the null device reads.
   std::string png("\x89PNG\r\n\x1a\n", 8);
-  const auto be32 = [](std::uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
+  const auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
   png += be32(13) + "IHDR" + be32(40) + be32(30) + std::string{8, 6, 0, 0, 0} + be32(0);
   std::ofstream(tmp.file("ball.png"), std::ios::binary) << png;
   HeadlessOptions o;

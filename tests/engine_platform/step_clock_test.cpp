@@ -1,9 +1,9 @@
 // The fixed-step clock: real time in, whole logic steps out, with the cap on a frame's steps and the gap.
+#include "engine/platform/step_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "engine/platform/step_clock.h"
 
 namespace {
 

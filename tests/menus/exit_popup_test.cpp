@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "shell/globals.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu_item.h"
 #include "engine/nodes/sprite.h"
 #include "menus_fixture.h"
 #include "screens/play/play_area.h"
+#include "shell/globals.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "shell/globals.h"
 #include "engine/core/director.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu_item.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/sqlite_store.h"
 #include "menus_fixture.h"
-#include "screens/play/play_area.h"
 #include "screens/level_select/level_screen.h"
+#include "screens/play/play_area.h"
+#include "shell/globals.h"
 
 namespace {
 
@@ -38,11 +38,8 @@ TEST_F(LevelCompleteTest, UnlockRuleRunsWhenThePopupIsBuilt) {
     int storedAfter;
   };
   const Case cases[] = {
-      {"highest open level", 7, 7, 8},
-      {"a replayed level", 12, 7, 12},
-      {"key missing", std::nullopt, 7, 8},
-      {"above the highest open level", 3, 7, 8},
-      {"the last level", 335, 335, 336},
+      {"highest open level", 7, 7, 8},           {"a replayed level", 12, 7, 12},   {"key missing", std::nullopt, 7, 8},
+      {"above the highest open level", 3, 7, 8}, {"the last level", 335, 335, 336},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

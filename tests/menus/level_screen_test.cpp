@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "shell/globals.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/scroll_view.h"
 #include "menus_fixture.h"
 #include "screens/theme_picker/theme_selection.h"
+#include "shell/globals.h"
 
 namespace {
 
@@ -38,9 +38,8 @@ TEST_F(LevelScreenTest, GridOfThe125PixelButtons) {
     int level;
     float x, y;
   };
-  const Case cases[] = {{1, 62, 12325}, {2, 227, 12325}, {3, 392, 12325}, {4, 557, 12325},
-                        {5, 62, 12180}, {8, 557, 12180}, {333, 62, 290},    {334, 227, 290},
-                        {335, 392, 290}};
+  const Case cases[] = {{1, 62, 12325},  {2, 227, 12325}, {3, 392, 12325}, {4, 557, 12325}, {5, 62, 12180},
+                        {8, 557, 12180}, {333, 62, 290},  {334, 227, 290}, {335, 392, 290}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     EXPECT_EQ(screen->levelButton(c.level)->getPosition(), (eng::Vec2{c.x, c.y}));

@@ -1,9 +1,9 @@
 #include "screens/home/main_screen.h"
 
-#include "shell/globals.h"
 #include "engine/services/host_bridge.h"
 #include "menus_fixture.h"
 #include "screens/level_select/level_screen.h"
+#include "shell/globals.h"
 
 namespace {
 

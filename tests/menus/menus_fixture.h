@@ -8,15 +8,15 @@
 #include <optional>
 #include <string>
 
-#include "shell/store_keys.h"
+#include "automation/game_harness.h"
 #include "engine/core/node_query.h"
-#include "engine/services/asset_locator.h"
 #include "engine/nodes/button.h"
 #include "engine/nodes/menu_item.h"
 #include "engine/nodes/sprite.h"
+#include "engine/services/asset_locator.h"
 #include "engine/services/key_value_store.h"
 #include "engine/services/recording_audio.h"
-#include "automation/game_harness.h"
+#include "shell/store_keys.h"
 #include "tests/support/scripted_ads.h"
 
 /// What the store holds at launch. A set first-run marker keeps the launch from seeding its defaults.
@@ -103,6 +103,6 @@ class MenusTest : public ::testing::Test {
   eng::RecordingAudio& audio() { return game->platform().audio(); }
 
   std::string storePath;  ///< empty: a private store removed with the harness
-  ScriptedAds ads;  // declared first: the harness (and the game) goes before it
+  ScriptedAds ads;        // declared first: the harness (and the game) goes before it
   std::unique_ptr<GameHarness> game;
 };

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "shell/globals.h"
 #include "engine/nodes/menu.h"
 #include "menus_fixture.h"
 #include "screens/level_select/level_screen.h"
+#include "shell/globals.h"
 
 namespace {
 

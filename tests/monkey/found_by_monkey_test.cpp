@@ -1,9 +1,9 @@
 // Faults the monkey found, pinned down as plain scenarios so they stay fixed.
 #include <gtest/gtest.h>
 
+#include "automation/game_harness.h"
 #include "screens/level_select/level_screen.h"
 #include "screens/theme_picker/theme_selection.h"
-#include "automation/game_harness.h"
 
 // Monkey seed 5, step 15459: the theme button does not lock input during its 0.2 s press animation, so a
 // second tap inside it runs a second animation and a second picker opens over the first.

@@ -15,7 +15,9 @@ struct Run {
   int openLevels;
 };
 
-void PrintTo(const Run& r, std::ostream* os) { *os << "seed " << r.seed << ", ads " << r.adMode << ", open " << r.openLevels; }
+void PrintTo(const Run& r, std::ostream* os) {
+  *os << "seed " << r.seed << ", ads " << r.adMode << ", open " << r.openLevels;
+}
 
 // Under the sanitizer preset a step costs about 3 to 4 ms on one core: six runs of this length take about a
 // minute on two cores.
@@ -36,7 +38,8 @@ TEST_P(MonkeyRuns, HoldsEveryCheckAndSeesEveryScreen) {
   ASSERT_FALSE(r.failed) << r.failure;
   EXPECT_EQ(r.steps, kSteps);
   for (const char* screen : {"MainScreen", "LevelScreen", "PlayArea"}) EXPECT_TRUE(r.screens.count(screen)) << screen;
-  for (const char* popup : {"Theme_Selection", "Exit_Popup", "LevelComplete"}) EXPECT_TRUE(r.popups.count(popup)) << popup;
+  for (const char* popup : {"Theme_Selection", "Exit_Popup", "LevelComplete"})
+    EXPECT_TRUE(r.popups.count(popup)) << popup;
   if (o.adMode != 0) {
     for (const char* ad : {"gameover", "rewarded"}) EXPECT_TRUE(r.fullScreenAds.count(ad)) << ad;
   }

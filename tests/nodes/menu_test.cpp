@@ -65,7 +65,9 @@ TEST_F(MenuTest, ActivatesOnceOnlyWhenReleasedOverTheItem) {
       {"tap", {{Phase::Began, on}, {Phase::Ended, on}}, 1},
       {"slide off and release", {{Phase::Began, on}, {Phase::Moved, off}, {Phase::Ended, off}}, 0},
       {"release elsewhere", {{Phase::Began, on}, {Phase::Ended, off}}, 0},
-      {"slide off and back", {{Phase::Began, on}, {Phase::Moved, off}, {Phase::Moved, {210, 310}}, {Phase::Ended, {210, 310}}}, 1},
+      {"slide off and back",
+       {{Phase::Began, on}, {Phase::Moved, off}, {Phase::Moved, {210, 310}}, {Phase::Ended, {210, 310}}},
+       1},
       {"start beside, slide on", {{Phase::Began, off}, {Phase::Moved, on}, {Phase::Ended, on}}, 0},
       {"cancelled", {{Phase::Began, on}, {Phase::Cancelled, on}}, 0},
   };

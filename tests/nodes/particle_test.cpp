@@ -1,8 +1,7 @@
-#include "engine/nodes/particle_config.h"
-#include "engine/nodes/particle_system.h"
-
 #include "engine/core/asset_reader.h"
 #include "engine/core/log.h"
+#include "engine/nodes/particle_config.h"
+#include "engine/nodes/particle_system.h"
 #include "nodes_fixture.h"
 
 namespace nodes_test {
@@ -81,9 +80,9 @@ TEST(ParticleConfigTest, ReadsNumbersInEverySpellingTheFilesWereReadWith) {
     const char* text;
     float value;
   };
-  const Case cases[] = {{"0.5", 0.5f},  {" 0.5", 0.5f},   {"\n\t3", 3},   {"+2", 2},        {"-3.25", -3.25f},
-                        {"1e2", 100},   {"2.5E-1", 0.25f}, {"0x1p3", 8},    {"-0x1.8p1", -3}, {"2.5 s", 2.5f},
-                        {"7.", 7},      {".5", 0.5f},      {"1e-50", 0}};
+  const Case cases[] = {{"0.5", 0.5f}, {" 0.5", 0.5f},    {"\n\t3", 3}, {"+2", 2},        {"-3.25", -3.25f},
+                        {"1e2", 100},  {"2.5E-1", 0.25f}, {"0x1p3", 8}, {"-0x1.8p1", -3}, {"2.5 s", 2.5f},
+                        {"7.", 7},     {".5", 0.5f},      {"1e-50", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::string error;

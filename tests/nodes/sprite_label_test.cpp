@@ -97,7 +97,11 @@ TEST_F(NodesTest, LabelRendersAgainOnlyWhenItsTextOrStyleChanges) {
   };
   const Step steps[] = {
       {"same text", [&] { l->setString("Level 1"); }, 1},
-      {"colour", [&] { l->setColor({255, 0, 0}); }, 1},
+      {"colour",
+       [&] {
+         l->setColor({255, 0, 0});
+       },
+       1},
       {"new text", [&] { l->setString("Level 12"); }, 2},
       {"bold", [&] { l->enableBold(); }, 3},
       {"bold again", [&] { l->enableBold(); }, 3},

@@ -1,6 +1,8 @@
 // The null graphics device: sizes from PNG headers through the asset reader (the same sizes the SDL
 // backend decodes for the game's images), estimated text, a renderer that only counts, and a whole scene
 // drawn through it.
+#include "engine/backend/null/null_graphics.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <map>
 #include <string>
 
-#include "engine/backend/null/null_graphics.h"
 #include "engine/backend/null/png_header.h"
 #include "engine/backend/sdl/sdl_graphics.h"
 #include "engine/core/asset_reader.h"
@@ -119,11 +120,14 @@ TEST_F(NullGraphicsTest, TextIsEstimatedOrSizedByItsBox) {
 }
 
 TEST_F(NullGraphicsTest, GivenSizersReplaceTheFilesAndTheEstimate) {
-  NullGraphics g([](const std::string& name) -> std::optional<NullGraphics::ImageSize> {
-                   if (name == "a.png") return NullGraphics::ImageSize{7, 9, true};
-                   return std::nullopt;
-                 },
-                 [](const std::string& text, const TextStyle&) { return Size{float(text.size()), 1}; });
+  NullGraphics g(
+      [](const std::string& name) -> std::optional<NullGraphics::ImageSize> {
+        if (name == "a.png") return NullGraphics::ImageSize{7, 9, true};
+        return std::nullopt;
+      },
+      [](const std::string& text, const TextStyle&) {
+        return Size{float(text.size()), 1};
+      });
   EXPECT_EQ(g.loadTexture("a.png")->width(), 7);
   EXPECT_TRUE(g.loadTexture("ball.png")->empty());
   EXPECT_EQ(g.renderText("abc", {})->width(), 3);

@@ -50,11 +50,12 @@ class DesktopHostTest : public PlatformFixture {
     PlatformFixture::SetUp();
     pictures = dir / "home" / "My Pictures";  // not there yet: the save creates it
     env.emplace("XDG_PICTURES_DIR", pictures.c_str());
-    registerDesktopHost(host, AppActivityClassName, {[this](std::function<void(bool)> reply) {
-                                                      ++asked;
-                                                      pending = std::move(reply);
-                                                    },
-                                                    [this] { ++quits; }});
+    registerDesktopHost(host, AppActivityClassName,
+                        {[this](std::function<void(bool)> reply) {
+                           ++asked;
+                           pending = std::move(reply);
+                         },
+                         [this] { ++quits; }});
     writable = device->writablePath();
     std::ofstream(fs::path(writable) / "ScreenShot.png", std::ios::binary) << "PNG\x01\x02";
   }
@@ -62,7 +63,9 @@ class DesktopHostTest : public PlatformFixture {
     env.reset();
     PlatformFixture::TearDown();
   }
-  bool call(const char* method, const std::string& arg) { return host.call(AppActivityClassName, method, kStringArg, {arg}); }
+  bool call(const char* method, const std::string& arg) {
+    return host.call(AppActivityClassName, method, kStringArg, {arg});
+  }
 
   fs::path pictures;
   std::string writable;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/globals.h"
 #include "engine/core/application.h"
 #include "engine/core/ref.h"
 #include "engine/core/screenshot.h"
 #include "platform_fixture.h"
+#include "shell/globals.h"
 #include "tests/support/scripted_ads.h"
 
 namespace {
@@ -110,8 +110,10 @@ TEST_F(ObjClassTest, HostMethodsThatDoNotExistAreSkipped) {
   EXPECT_TRUE(host.calls().empty());
   ASSERT_EQ(host.missed().size(), 3u);
   EXPECT_EQ(host.missed()[0], (eng::HostBridge::Call{AppActivityClassName, "exitpopup", "()V", {}}));
-  EXPECT_EQ(host.missed()[1], (eng::HostBridge::Call{AppActivityClassName, "SaveImageAndroidJNI", kStringArg, {"ScreenShot.png"}}));
-  EXPECT_EQ(host.missed()[2], (eng::HostBridge::Call{AppActivityClassName, "ShareImageAndroidJNI", kStringArg, {"ScreenShot.png"}}));
+  EXPECT_EQ(host.missed()[1],
+            (eng::HostBridge::Call{AppActivityClassName, "SaveImageAndroidJNI", kStringArg, {"ScreenShot.png"}}));
+  EXPECT_EQ(host.missed()[2],
+            (eng::HostBridge::Call{AppActivityClassName, "ShareImageAndroidJNI", kStringArg, {"ScreenShot.png"}}));
   // The two share lines are written all the same; nothing else is.
   EXPECT_EQ(logs, (std::vector<std::string>{"Share Image Android JNI", "Share Image Android"}));
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/globals.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/view.h"
@@ -22,6 +21,7 @@
 #include "engine/services/sqlite_store.h"
 #include "platform/ad_service.h"
 #include "platform/obj_class.h"
+#include "shell/globals.h"
 
 class PlatformFixture : public ::testing::Test {
  protected:

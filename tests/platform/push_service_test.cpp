@@ -1,11 +1,10 @@
-#include "platform/desktop/push_stand_in.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "platform/desktop/push_stand_in.h"
 
 namespace {
 

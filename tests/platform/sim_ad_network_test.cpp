@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/globals.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
 #include "platform/obj_class.h"
 #include "platform_fixture.h"
+#include "shell/globals.h"
 
 namespace {
 
@@ -78,9 +78,13 @@ TEST_F(SimAdNetworkTest, PlacementsLoadAfterTheirGameTime) {
     std::optional<int> frames;
   };
   const Case cases[] = {
-      {SimAdMode::Sim, "home", 30},       {SimAdMode::Sim, "gameover", 60}, {SimAdMode::Sim, "rewarded", 60},
-      {SimAdMode::Instant, "home", 0},    {SimAdMode::Instant, "rewarded", 0},
-      {SimAdMode::Off, "home", std::nullopt}, {SimAdMode::Off, "gameover", std::nullopt},
+      {SimAdMode::Sim, "home", 30},
+      {SimAdMode::Sim, "gameover", 60},
+      {SimAdMode::Sim, "rewarded", 60},
+      {SimAdMode::Instant, "home", 0},
+      {SimAdMode::Instant, "rewarded", 0},
+      {SimAdMode::Off, "home", std::nullopt},
+      {SimAdMode::Off, "gameover", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(simAdModeName(c.mode)) + " " + c.placement);
@@ -221,8 +225,10 @@ TEST_F(SimAdNetworkTest, WithTheGameListenerARewardReachesTheVideoFlag) {
   EXPECT_TRUE(isVideoRunning);
   ASSERT_TRUE(net->closeFullScreen());
   using C = SimAdNetwork::Call;
-  EXPECT_EQ(net->calls(), (std::vector<C>{{"show", "rewarded", {}}, {"cache", "rewarded", {}},
-                                          {"cache", "rewarded", {}}, {"cache", "rewarded", {}}}));
+  EXPECT_EQ(
+      net->calls(),
+      (std::vector<C>{
+          {"show", "rewarded", {}}, {"cache", "rewarded", {}}, {"cache", "rewarded", {}}, {"cache", "rewarded", {}}}));
   // The re-cache made while the video was still up loads the next one.
   frames(60);
   EXPECT_TRUE(net->isAvailable("rewarded"));

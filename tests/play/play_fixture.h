@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/globals.h"
+#include "automation/game_harness.h"
 #include "engine/core/director.h"
 #include "screens/play/play_area.h"
-#include "automation/game_harness.h"
+#include "shell/globals.h"
 
 namespace eng {
 inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }

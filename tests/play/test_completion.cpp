@@ -93,8 +93,10 @@ TEST_F(Completion, NoPopupAndNoUnlockWhenTheWinIsTakenBackBeforeThePopup) {
     tapTubeAndWait(2);
     tapTubeAndWait(1);  // won: the popup is due in 1.0 s
     harness().advance(0.2);
-    if (c.how == TakeBack::Undo) ASSERT_TRUE(harness().tapControl("undo"));
-    else tapTubeAndWait(1);
+    if (c.how == TakeBack::Undo)
+      ASSERT_TRUE(harness().tapControl("undo"));
+    else
+      tapTubeAndWait(1);
     harness().advance(1.5);
     EXPECT_EQ(harness().popupCount<LevelComplete>(), 0);
     EXPECT_EQ(SelectedLevel, 1);

@@ -1,11 +1,11 @@
 // The controls around the board: replay, the back button and the back key, the undo label and the caption,
 // the banner and its cover, skipping a level by rewarded video, and the board section of the state dump.
-#include "program/dump/dump_sections.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
-#include "platform/obj_class.h"
 #include "platform/desktop/sim_ad_network.h"
+#include "platform/obj_class.h"
 #include "program/dump/board_dump.h"
+#include "program/dump/dump_sections.h"
 #include "screens/exit_popup/exit_popup.h"
 #include "screens/level_complete/level_complete.h"
 #include "tests/play/play_fixture.h"

@@ -18,7 +18,7 @@ struct MoveCase {
   int first, second;                       // the two taps under test
   std::vector<std::string> sounds;
   std::size_t vibrations;
-  int lockFrames;   // frames (of 1/60 s) from the second tap until input is back
+  int lockFrames;  // frames (of 1/60 s) from the second tap until input is back
   bool liftedAfter;
   int historyTop;
   int firstBallEndsIn;  // tube holding the first lifted ball afterwards

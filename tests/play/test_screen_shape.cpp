@@ -13,8 +13,11 @@ struct Shape {
   eng::Size window;
 };
 
-const Shape kShapes[] = {{"phone", {576, 1024}},  {"3:4 desktop", {576, 768}}, {"16:9 fullscreen", {1920, 1080}},
-                         {"narrow", {300, 1000}}, {"square", {800, 800}}};
+const Shape kShapes[] = {{"phone", {576, 1024}},
+                         {"3:4 desktop", {576, 768}},
+                         {"16:9 fullscreen", {1920, 1080}},
+                         {"narrow", {300, 1000}},
+                         {"square", {800, 800}}};
 
 class ScreenShape : public PlayFixture, public ::testing::WithParamInterface<Shape> {
  protected:
@@ -48,9 +51,10 @@ TEST_P(ScreenShape, MarblesAreDrawnRound) {
   for (int level : {3, 291}) {  // large balls, and the small ones of three-row boards
     PlayArea* p = startLevel(level);
     const eng::Rect ball = drawnRect(p->ballSpriteAt(1));
-    RecordProperty("ball_" + std::to_string(level), std::to_string(ball.size.width) + "x" + std::to_string(ball.size.height));
-    EXPECT_NEAR(ball.size.width / ball.size.height, 1.0f, 0.1f) << "level " << level << ": " << ball.size.width
-                                                                << " x " << ball.size.height << " px";
+    RecordProperty("ball_" + std::to_string(level),
+                   std::to_string(ball.size.width) + "x" + std::to_string(ball.size.height));
+    EXPECT_NEAR(ball.size.width / ball.size.height, 1.0f, 0.1f)
+        << "level " << level << ": " << ball.size.width << " x " << ball.size.height << " px";
   }
 }
 
@@ -75,7 +79,8 @@ TEST_P(ScreenShape, ATouchBesideTheScreenGoesNowhere) {
   // The design frame's first tube, seen through the screen's left or top margin: a point of the window that
   // the old whole-window stretch would have mapped onto the board.
   const bool sideMargins = screen.minX() > 0;
-  const eng::Vec2 beside = sideMargins ? eng::Vec2{screen.minX() / 2, w.height / 2} : eng::Vec2{w.width / 2, screen.minY() / 2};
+  const eng::Vec2 beside =
+      sideMargins ? eng::Vec2{screen.minX() / 2, w.height / 2} : eng::Vec2{w.width / 2, screen.minY() / 2};
   harness().platform().press(beside);
   harness().platform().release(beside);
   harness().step();
@@ -83,7 +88,6 @@ TEST_P(ScreenShape, ATouchBesideTheScreenGoesNowhere) {
   EXPECT_TRUE(harness().inputEnabled()) << "nothing reacted to it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ScreenShape, ::testing::ValuesIn(kShapes),
-                         testsupport::ParamName());
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenShape, ::testing::ValuesIn(kShapes), testsupport::ParamName());
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "program/options.h"
 
 TEST(Options, EveryOptionParses) {
-  const auto p = parseOptions({"--headless", "--store", "/tmp/s", "--assets", "/a", "--seed", "42", "--ads", "instant",
-                               "--replay", "r", "--record", "w", "--until", "2.5", "--dump", "-", "--size", "300x400",
-                               "--level", "17"});
+  const auto p = parseOptions({"--headless", "--store", "/tmp/s",   "--assets", "/a",       "--seed",  "42",
+                               "--ads",      "instant", "--replay", "r",        "--record", "w",       "--until",
+                               "2.5",        "--dump",  "-",        "--size",   "300x400",  "--level", "17"});
   ASSERT_TRUE(p.options) << p.error;
   const ProgramOptions& o = *p.options;
   EXPECT_TRUE(o.headless);
@@ -20,8 +20,8 @@ TEST(Options, EveryOptionParses) {
 
 TEST(Options, BadOptionsAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"}, {"--seed", "x"}, {"--ads", "maybe"}, {"--size", "100"}, {"--size", "0x0"},
-      {"--until", "-1"}, {"--level"}, {"--store"},
+      {"--bogus"},       {"--seed", "x"},   {"--ads", "maybe"}, {"--size", "100"},
+      {"--size", "0x0"}, {"--until", "-1"}, {"--level"},        {"--store"},
   };
   for (const auto& args : bad) {
     const auto p = parseOptions(args);
@@ -57,9 +57,12 @@ TEST(Options, ValuesOutOfRangeAreRefusedNamingTheRange) {
 }
 
 TEST(Options, TheEndsOfEachRangeAreAccepted) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--level", "1"}, {"--level", "336"}, {"--until", "0"}, {"--until", "1e9"},
-           {"--size", "16x16"}, {"--size", "4096x4096"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--level", "1"},
+                                                                {"--level", "336"},
+                                                                {"--until", "0"},
+                                                                {"--until", "1e9"},
+                                                                {"--size", "16x16"},
+                                                                {"--size", "4096x4096"}}) {
     EXPECT_TRUE(parseOptions(args).options) << args[0] << " " << args[1];
   }
 }

@@ -145,12 +145,14 @@ TEST_F(ProgramRuns, AReplayPlaysTheGameWritesAScreenshotAndTheSameSeedGivesTheSa
 
 TEST_F(ProgramRuns, ARecordedRunReplaysToTheSameFinalState) {
   const std::string firstDump = file("first.json"), secondDump = file("second.json"), rec = file("rec.txt");
-  const std::string replay = file("r.txt", "at 1.2 tap @play\nat 2.9 drag 300 300 300 600 0.4\nat 4 tap @level:1\n"
-                                           "at 6 tap @tube:1\nat 6.4 key back\nat 8 end\n");
-  const RunResult a = run("--headless --seed 3 --store " + file("a.sqlite") + " --replay " + replay + " --record " + rec +
-                    " --dump " + firstDump);
+  const std::string replay = file("r.txt",
+                                  "at 1.2 tap @play\nat 2.9 drag 300 300 300 600 0.4\nat 4 tap @level:1\n"
+                                  "at 6 tap @tube:1\nat 6.4 key back\nat 8 end\n");
+  const RunResult a = run("--headless --seed 3 --store " + file("a.sqlite") + " --replay " + replay + " --record " +
+                          rec + " --dump " + firstDump);
   ASSERT_EQ(a.status, 0) << a.output;
-  const RunResult b = run("--headless --seed 3 --store " + file("b.sqlite") + " --replay " + rec + " --dump " + secondDump);
+  const RunResult b =
+      run("--headless --seed 3 --store " + file("b.sqlite") + " --replay " + rec + " --dump " + secondDump);
   ASSERT_EQ(b.status, 0) << b.output;
   const auto ja = readJson(firstDump), jb = readJson(secondDump);
   ASSERT_FALSE(ja.is_discarded());
@@ -188,8 +190,8 @@ TEST_F(ProgramRuns, QuietAndVerboseSetHowMuchIsLogged) {
   } cases[] = {{"", true, false}, {"--quiet", false, false}, {"--verbose", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
-    const RunResult r = run(std::string("--headless --seed 1 ") + c.option + " --store " + file(std::string("s") +
-                            c.option + ".sqlite") + " --replay " + replay);
+    const RunResult r = run(std::string("--headless --seed 1 ") + c.option + " --store " +
+                            file(std::string("s") + c.option + ".sqlite") + " --replay " + replay);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.find("Button clicked ENDED") != std::string::npos, c.info) << r.err;
@@ -274,8 +276,10 @@ TEST_F(ProgramRuns, TheDumpedBoardNamesTheLevelItWasBuiltFor) {
 // long the background lasts, and the game time in the dump is the time it was in the foreground.
 TEST_F(ProgramRuns, AReplayRunsOnThroughABackgroundOfAnyLength) {
   const std::string dump = file("d.json");
-  const std::string replay = file("r.txt", "at 1 background\nat 20000 foreground\nat 20000.5 tap @play\n"
-                                           "at 20003 dump " + dump + "\nat 20003 end\n");
+  const std::string replay = file("r.txt",
+                                  "at 1 background\nat 20000 foreground\nat 20000.5 tap @play\n"
+                                  "at 20003 dump " +
+                                      dump + "\nat 20003 end\n");
   const RunResult r = run("--headless --seed 1 --store " + file("s.sqlite") + " --replay " + replay);
   ASSERT_EQ(r.status, 0) << r.output;
   const auto d = readJson(dump);
@@ -346,10 +350,10 @@ TEST_F(ProgramRuns, AProgramInItsBuildTreeFindsTheSourceAssetsWhereverItLies) {
     fs::copy_file(MARBLESORT_BINARY, folder / "marblesort");
   }
   const std::string source = MARBLESORT_SOURCE_DIR "/assets";
-  const RunResult in = runCommand((inside / "marblesort").string() + " --headless --until 1 --verbose --store " +
-                                  file("in.sqlite"));
-  const RunResult out = runCommand((outside / "marblesort").string() + " --headless --until 1 --verbose --store " +
-                                   file("out.sqlite"));
+  const RunResult in =
+      runCommand((inside / "marblesort").string() + " --headless --until 1 --verbose --store " + file("in.sqlite"));
+  const RunResult out =
+      runCommand((outside / "marblesort").string() + " --headless --until 1 --verbose --store " + file("out.sqlite"));
   fs::remove_all(inside.parent_path().parent_path());
   EXPECT_EQ(in.status, 0) << in.output;
   EXPECT_NE(in.err.find("assets: " + source), std::string::npos) << in.err;

@@ -31,8 +31,8 @@ TEST(ReplayFormat, MalformedLinesAreReportedWithFileAndLine) {
 }
 
 TEST(ReplayFormat, EventsSortByTimeKeepingFileOrderAndCommentsAreIgnored) {
-  const ParsedReplay r = parseReplay(
-      "at 2 end\nat 1.5 tap @play   # the play button\nat 1.5 tap 384 600\nat 0.5 shot my shot.png\n", "r");
+  const ParsedReplay r =
+      parseReplay("at 2 end\nat 1.5 tap @play   # the play button\nat 1.5 tap 384 600\nat 0.5 shot my shot.png\n", "r");
   ASSERT_TRUE(r.error.empty()) << r.error;
   ASSERT_EQ(r.events.size(), 4u);
   EXPECT_EQ(r.events[0].kind, ReplayEvent::Kind::Shot);
@@ -44,8 +44,9 @@ TEST(ReplayFormat, EventsSortByTimeKeepingFileOrderAndCommentsAreIgnored) {
 }
 
 TEST(ReplayFormat, FormattedEventsParseBackToTheSameEvents) {
-  const char* text = "at 0.0166666667 press 10 20\nat 0.25 move 12.5 40\nat 0.3 release 12.5 40\nat 1 key back\n"
-                     "at 1 ad reward\nat 1 background\nat 2 foreground\nat 3 tap @level:12\nat 4 end\n";
+  const char* text =
+      "at 0.0166666667 press 10 20\nat 0.25 move 12.5 40\nat 0.3 release 12.5 40\nat 1 key back\n"
+      "at 1 ad reward\nat 1 background\nat 2 foreground\nat 3 tap @level:12\nat 4 end\n";
   const ParsedReplay a = parseReplay(text, "a");
   ASSERT_TRUE(a.error.empty());
   std::string again;
@@ -117,7 +118,9 @@ TEST(ReplayFormat, InputBeyondWhatTheGameCanHoldIsRefusedAtItsLine) {
       {"at 1 move nan 0\n", "r.txt:1: move takes X Y"},
       {"at 1 dump a\0b.json\n"s, "r.txt:1: control character 0x00 in the line"},
       {"\nat 1 shot a\x1b.png\n", "r.txt:2: control character 0x1b in the line"},
-      {"at 1 tap @pl\x7f" "ay\n", "r.txt:1: control character 0x7f in the line"},
+      {"at 1 tap @pl\x7f"
+       "ay\n",
+       "r.txt:1: control character 0x7f in the line"},
       {"at 1 shot a\tb.png\n", "r.txt:1: shot file name holds a tab"},
   };
   for (const auto& c : cases) {
@@ -133,9 +136,9 @@ TEST(ReplayFormat, InputBeyondWhatTheGameCanHoldIsRefusedAtItsLine) {
 
 // --record writes every time in the digits that read back as the very same tick, however long the run.
 TEST(ReplayFormat, RecordedTimesAndPointsReadBackExactly) {
-  for (const session_clock::Tick tick : {session_clock::Tick{1}, session_clock::Tick{59}, session_clock::Tick{60001},
-                                         session_clock::Tick{600001}, session_clock::Tick{60000001},
-                                         session_clock::Tick{59999999999}}) {
+  for (const session_clock::Tick tick :
+       {session_clock::Tick{1}, session_clock::Tick{59}, session_clock::Tick{60001}, session_clock::Tick{600001},
+        session_clock::Tick{60000001}, session_clock::Tick{59999999999}}) {
     ReplayEvent e;
     e.kind = ReplayEvent::Kind::Press;
     e.time = session_clock::secondsOfTick(tick);

@@ -64,11 +64,11 @@ TEST(WinRule, CountsCompleteTubesAgainstTheTubeCount) {
     bool won;
   };
   const std::vector<Case> cases = {
-      {{"1111", ""}, 1, true},                       // two tubes need one
+      {{"1111", ""}, 1, true},  // two tubes need one
       {{"11", "11"}, 0, false},
-      {{"1111", "2222", ""}, 2, true},               // three tubes need two
+      {{"1111", "2222", ""}, 2, true},  // three tubes need two
       {{"1111", "222", "2"}, 1, false},
-      {{"1111", "2222", "3333", "", ""}, 3, true},   // five tubes need three
+      {{"1111", "2222", "3333", "", ""}, 3, true},  // five tubes need three
       {{"1111", "2222", "333", "3", ""}, 2, false},
       {{"1112", "2221", "3333", "", ""}, 1, false},  // full but mixed is not complete
       {{"1111", "2222", "3333", "4444", "", ""}, 4, true},
@@ -121,8 +121,8 @@ TEST(Solver, TwoTubesOfOneColour) {
 
 TEST(Solver, BoardsThatCannotBeWon) {
   const std::vector<std::vector<std::string>> boards = {
-      {"1212", "2121"},            // both full, no move at all
-      {"1221", "1221", ""},        // the only three-tube deal (with its colour swap) that cannot be won
+      {"1212", "2121"},      // both full, no move at all
+      {"1221", "1221", ""},  // the only three-tube deal (with its colour swap) that cannot be won
       {"3312", "3221", "1312", ""},
   };
   for (const auto& tubes : boards) {
@@ -136,8 +136,8 @@ TEST(Solver, BoardsThatCannotBeWon) {
 
 TEST(Solver, DealOfTenTubesThatCannotBeWon) {
   // One of the rare full deals with two spare tubes and no way to win (found by random dealing).
-  const std::vector<int> row = {29, 31, 26, 1, 2, 12, 24, 14, 7, 23, 5, 9, 17, 27, 32, 6,
-                                4, 25, 22, 20, 10, 13, 30, 15, 19, 3, 21, 28, 18, 11, 16, 8};
+  const std::vector<int> row = {29, 31, 26, 1,  2,  12, 24, 14, 7,  23, 5,  9,  17, 27, 32, 6,
+                                4,  25, 22, 20, 10, 13, 30, 15, 19, 3,  21, 28, 18, 11, 16, 8};
   const SolverBoard b = puzzle::boardFromDealOrder(row, 10);
   EXPECT_EQ(puzzle::checkFeasible(b, 1'000'000), Feasibility::Unsolvable);
   EXPECT_FALSE(puzzle::solve(b).has_value());
@@ -173,7 +173,7 @@ TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
     int tubes;
     bool fourEach;
   };
-  const std::vector<Shape> shapes = {{2, 3, true}, {2, 4, true}, {3, 4, true}, {3, 5, true},
+  const std::vector<Shape> shapes = {{2, 3, true}, {2, 4, true}, {3, 4, true},  {3, 5, true},
                                      {4, 5, true}, {4, 6, true}, {3, 5, false}, {4, 5, false}};
   std::mt19937_64 rng(2024);
   int unsolvable = 0;
@@ -184,7 +184,8 @@ TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
         const int count = shape.fourEach ? 4 : 1 + static_cast<int>(rng() % 6);
         balls.insert(balls.end(), static_cast<std::size_t>(count), c);
       }
-      if (static_cast<int>(balls.size()) > 4 * shape.tubes - 1) balls.resize(static_cast<std::size_t>(4 * shape.tubes - 1));
+      if (static_cast<int>(balls.size()) > 4 * shape.tubes - 1)
+        balls.resize(static_cast<std::size_t>(4 * shape.tubes - 1));
       std::shuffle(balls.begin(), balls.end(), rng);
       SolverBoard b;
       b.tubeCount = shape.tubes;
@@ -196,8 +197,8 @@ TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
         b.tubes[t][static_cast<std::size_t>(height[t]++)] = static_cast<std::uint8_t>(colour);
       }
       const std::optional<int> expected = reference::shortestWin(b);
-      const std::string where = "shape " + std::to_string(shape.colours) + "/" + std::to_string(shape.tubes) +
-                                " board " + std::to_string(k);
+      const std::string where =
+          "shape " + std::to_string(shape.colours) + "/" + std::to_string(shape.tubes) + " board " + std::to_string(k);
       unsolvable += expected ? 0 : 1;
       EXPECT_EQ(puzzle::checkFeasible(b, 10'000'000), expected ? Feasibility::Solvable : Feasibility::Unsolvable)
           << where;

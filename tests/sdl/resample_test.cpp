@@ -17,8 +17,8 @@ namespace {
 constexpr ChannelShifts kArgb{16, 8, 0, 24};
 
 std::uint32_t argb(int a, int r, int g, int b) {
-  return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-         static_cast<std::uint32_t>(b);
+  return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
+         static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
 }
 
 int byteOf(std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xffu); }

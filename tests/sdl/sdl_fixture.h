@@ -63,7 +63,8 @@ inline void writePng(const std::string& path, int w, int h, const std::function<
 
 inline void writeSolidPng(const std::string& path, int w, int h, SDL_Color c,
                           Uint32 format = SDL_PIXELFORMAT_ABGR8888) {
-  writePng(path, w, h, [c](int, int) { return c; }, format);
+  writePng(
+      path, w, h, [c](int, int) { return c; }, format);
 }
 
 /// Pixel (x, y) of a surface, y down.
@@ -81,8 +82,8 @@ inline bool near(SDL_Color c, int r, int g, int b, int tol = 3) {
 }
 
 inline std::string str(SDL_Color c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-         std::to_string(c.a) + ")";
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) +
+         ")";
 }
 
 /// A TrueType file for text tests: the game's own font in the source tree, else a system one.

@@ -72,7 +72,9 @@ TEST_F(PixelsNotWork, AFullWindowCoverTurnedOverShowsItsStripAndHidesUnderAnOpaq
 
   // An overlay that paints the strip's rectangle opaque after the scene (as the banner does): the cover
   // is not drawn at all.
-  Director::getInstance()->setOverlayDrawer(0, [](Renderer& r) { r.fillRect(Affine::identity(), {100, 20}, {200, 200, 200, 255}); });
+  Director::getInstance()->setOverlayDrawer(0, [](Renderer& r) {
+    r.fillRect(Affine::identity(), {100, 20}, {200, 200, 200, 255});
+  });
   n = frame();
   EXPECT_EQ(n.hidden, 2u);  // the clear and the cover
   EXPECT_EQ(n.pixels, 100u * 200u + 100u * 20u);
@@ -171,7 +173,9 @@ TEST_F(PixelsNotWork, CopiesGoWithTheirImageAndStayWithinTheirBudget) {
 
 TEST_F(PixelsNotWork, ImagesKeepOnlyTheirNonTransparentPart) {
   open(40, 40, {40, 40});
-  png("dot.png", 20, 20, [](int x, int y) { return x >= 5 && x < 9 && y >= 6 && y < 9 ? kRed : SDL_Color{0, 255, 0, 0}; });
+  png("dot.png", 20, 20, [](int x, int y) {
+    return x >= 5 && x < 9 && y >= 6 && y < 9 ? kRed : SDL_Color{0, 255, 0, 0};
+  });
   Sprite* s = sprite("dot.png", {20, 20});  // pixels 10..30
   const auto* t = static_cast<const SdlTexture*>(s->texture());
   EXPECT_EQ(t->ink(), (PixelRect{5, 6, 4, 3}));

@@ -1,11 +1,12 @@
 // The desktop platform's frame on SDL's dummy drivers: real time counted into fixed logic steps, a frame
 // drawn once after its steps, the hook that ends a run, and the window's close button.
+#include "engine/backend/sdl/sdl_platform.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
 #include "engine/services/device.h"

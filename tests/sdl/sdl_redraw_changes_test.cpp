@@ -64,11 +64,18 @@ struct Change {
 class RedrawOneChange : public RedrawChanges, public ::testing::WithParamInterface<Change> {};
 
 const Change kChanges[] = {
-    {"a ball moved", [](Sprite*, Sprite*, Sprite* high) { high->setPosition({51, 47}); }},
+    {"a ball moved",
+     [](Sprite*, Sprite*, Sprite* high) {
+       high->setPosition({51, 47});
+     }},
     {"the lower ball raised over the other", [](Sprite*, Sprite* low, Sprite*) { low->setLocalZOrder(5); }},
     {"a ball gone", [](Sprite*, Sprite* low, Sprite*) { low->setVisible(false); }},
-    {"the tube moved under the balls", [](Sprite* tube, Sprite*, Sprite*) { tube->setPosition({43, 52}); }},
-    {"two balls moved far apart", [](Sprite*, Sprite* low, Sprite* high) {
+    {"the tube moved under the balls",
+     [](Sprite* tube, Sprite*, Sprite*) {
+       tube->setPosition({43, 52});
+     }},
+    {"two balls moved far apart",
+     [](Sprite*, Sprite* low, Sprite* high) {
        low->setPosition({12, 12});
        high->setPosition({105, 85});
      }},
@@ -86,8 +93,7 @@ TEST_P(RedrawOneChange, DrawnOnlyWhereItChangedTheFrameIsWhatDrawingAllOfItGives
   EXPECT_EQ(differ, 0u) << "bytes that differ from a whole redraw";
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, RedrawOneChange, ::testing::ValuesIn(kChanges),
-                         testsupport::ParamName());
+INSTANTIATE_TEST_SUITE_P(Changes, RedrawOneChange, ::testing::ValuesIn(kChanges), testsupport::ParamName());
 
 TEST_F(RedrawChanges, AFrameThatChangesNothingIsNotDrawn) {
   const std::vector<Uint8> before = picture();

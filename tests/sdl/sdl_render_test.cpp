@@ -46,11 +46,9 @@ TEST_F(RenderTest, RotationsAndMirrorsTurnTheImage) {
     SDL_Color left, right, top, bottom;
   };
   const Case cases[] = {
-      {"lr.png", 0, 1, kRed, kGreen, {}, {}},
-      {"lr.png", 180, 1, kGreen, kRed, {}, {}},
-      {"lr.png", 0, -1, kGreen, kRed, {}, {}},
-      {"tb.png", 180, 1, {}, {}, kGreen, kRed},
-      {"tb.png", 90, 1, kGreen, kRed, {}, {}},   // clockwise: the top goes right
+      {"lr.png", 0, 1, kRed, kGreen, {}, {}},   {"lr.png", 180, 1, kGreen, kRed, {}, {}},
+      {"lr.png", 0, -1, kGreen, kRed, {}, {}},  {"tb.png", 180, 1, {}, {}, kGreen, kRed},
+      {"tb.png", 90, 1, kGreen, kRed, {}, {}},  // clockwise: the top goes right
       {"tb.png", -90, 1, kRed, kGreen, {}, {}},
   };
   for (const Case& c : cases) {

@@ -118,7 +118,7 @@ TEST_F(WindowTest, FingersAreTouchesAndSynthesisedMiceAreIgnored) {
   e.tfinger.y = 0.25f;
   push(e);
   mouse(SDL_MOUSEBUTTONDOWN, 300, 100, SDL_TOUCH_MOUSEID);  // SDL's copy of the finger
-  e.tfinger.fingerId = 8;  // a second finger while the first is down: ignored
+  e.tfinger.fingerId = 8;                                   // a second finger while the first is down: ignored
   push(e);
   e.type = SDL_FINGERUP;
   e.tfinger.fingerId = 7;

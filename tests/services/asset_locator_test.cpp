@@ -66,8 +66,11 @@ TEST_F(AssetLocatorTest, AProgramInItsBuildTreeFindsTheSourceAssetsAndACopyElsew
   const struct {
     std::string exe;
     std::string found;
-  } cases[] = {{bin(), source}, {dir("out"), source}, {dir("out/deep/er"), source},
-               {dir("outside/bin"), install}, {dir("out-of-it"), install}};
+  } cases[] = {{bin(), source},
+               {dir("out"), source},
+               {dir("out/deep/er"), source},
+               {dir("outside/bin"), install},
+               {dir("out-of-it"), install}};
   for (const auto& c : cases) {
     eng::AssetLocator locator({}, c.exe, install, tree);
     EXPECT_EQ(locator.findRoot(kMarker), c.found) << c.exe;

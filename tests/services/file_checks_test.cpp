@@ -46,32 +46,35 @@ void expectVerdicts(const Check& check, const std::vector<Damage>& cases) {
 TEST(FileChecks, PngWholeAndUndamagedOrWhatIsWrong) {
   const std::string png = asset("PA_TestTube.png");
   ASSERT_GT(png.size(), 200u);
-  expectVerdicts(eng::pngDamage, {
-      {"the asset", png, nullptr},
-      {"a big one", asset("MS_BG.png"), nullptr},
-      {"empty", "", "empty file"},
-      {"text", "not an image at all", "not a PNG image"},
-      {"cut in the signature", png.substr(0, 5), "not a PNG image"},
-      {"cut in the first chunk's start", png.substr(0, 15), "truncated: a chunk is cut short"},
-      {"cut in the header", png.substr(0, 20), "truncated: chunk IHDR runs past the end"},
-      {"cut in the image data", png.substr(0, png.size() / 2), "truncated: chunk IDAT runs past the end"},
-      {"cut before the end chunk", png.substr(0, png.size() - 12), "truncated: no IEND chunk"},
-      {"a bit changed in the image data", flipped(png, png.size() / 2), "damaged: chunk IDAT fails its checksum"},
-      {"a bit changed in the size", flipped(png, 18), "damaged: chunk IHDR fails its checksum"},
-  });
+  expectVerdicts(
+      eng::pngDamage,
+      {
+          {"the asset", png, nullptr},
+          {"a big one", asset("MS_BG.png"), nullptr},
+          {"empty", "", "empty file"},
+          {"text", "not an image at all", "not a PNG image"},
+          {"cut in the signature", png.substr(0, 5), "not a PNG image"},
+          {"cut in the first chunk's start", png.substr(0, 15), "truncated: a chunk is cut short"},
+          {"cut in the header", png.substr(0, 20), "truncated: chunk IHDR runs past the end"},
+          {"cut in the image data", png.substr(0, png.size() / 2), "truncated: chunk IDAT runs past the end"},
+          {"cut before the end chunk", png.substr(0, png.size() - 12), "truncated: no IEND chunk"},
+          {"a bit changed in the image data", flipped(png, png.size() / 2), "damaged: chunk IDAT fails its checksum"},
+          {"a bit changed in the size", flipped(png, 18), "damaged: chunk IHDR fails its checksum"},
+      });
 }
 
 TEST(FileChecks, FontTablesWholeAndMatchingTheirChecksums) {
   const std::string font = asset("MONTSERRAT-SEMIBOLD.TTF");
   ASSERT_GT(font.size(), 1000u);
-  expectVerdicts(eng::sfntDamage, {
-      {"the asset", font, nullptr},
-      {"empty", "", "empty file"},
-      {"text", "hello, this is not a font", "not a TrueType or OpenType font"},
-      {"cut in the directory", font.substr(0, 40), "truncated: the table directory is cut short"},
-      {"cut in half", font.substr(0, font.size() / 2), "truncated: table"},
-      {"a bit changed in the outlines", flipped(font, font.size() / 2), "damaged: table"},
-  });
+  expectVerdicts(eng::sfntDamage,
+                 {
+                     {"the asset", font, nullptr},
+                     {"empty", "", "empty file"},
+                     {"text", "hello, this is not a font", "not a TrueType or OpenType font"},
+                     {"cut in the directory", font.substr(0, 40), "truncated: the table directory is cut short"},
+                     {"cut in half", font.substr(0, font.size() / 2), "truncated: table"},
+                     {"a bit changed in the outlines", flipped(font, font.size() / 2), "damaged: table"},
+                 });
 }
 
 TEST(FileChecks, Mp3FramesFollowOneAnotherToTheEnd) {
@@ -81,16 +84,17 @@ TEST(FileChecks, Mp3FramesFollowOneAnotherToTheEnd) {
   std::string garbled = mp3;
   garbled.replace(mp3.size() / 2, 64, std::string(64, '\0'));
   expectVerdicts(eng::mp3Damage, {
-      {"the asset", mp3, nullptr},
-      {"the music", asset("BGMusic.mp3"), nullptr},
-      {"behind an ID3v2 tag", tagged, nullptr},
-      {"with an ID3v1 tag at the end", mp3 + "TAG" + std::string(125, ' '), nullptr},
-      {"empty", "", "empty file"},
-      {"text", "not a sound at all, just text", "not an MP3 file"},
-      {"cut in a frame", mp3.substr(0, mp3.size() - 100), "truncated: frame"},
-      {"zeros in the middle", garbled, "damaged: no audio frame after frame"},
-      {"a tag that runs past the end", std::string("ID3\x03\x00\x00\x00\x00\x7f\x7f", 10), "truncated: the ID3 tag"},
-  });
+                                     {"the asset", mp3, nullptr},
+                                     {"the music", asset("BGMusic.mp3"), nullptr},
+                                     {"behind an ID3v2 tag", tagged, nullptr},
+                                     {"with an ID3v1 tag at the end", mp3 + "TAG" + std::string(125, ' '), nullptr},
+                                     {"empty", "", "empty file"},
+                                     {"text", "not a sound at all, just text", "not an MP3 file"},
+                                     {"cut in a frame", mp3.substr(0, mp3.size() - 100), "truncated: frame"},
+                                     {"zeros in the middle", garbled, "damaged: no audio frame after frame"},
+                                     {"a tag that runs past the end",
+                                      std::string("ID3\x03\x00\x00\x00\x00\x7f\x7f", 10), "truncated: the ID3 tag"},
+                                 });
 }
 
 }  // namespace

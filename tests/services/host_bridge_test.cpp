@@ -28,7 +28,7 @@ TEST(HostBridge, RunsRegisteredMethodsAndRecordsEveryAttempt) {
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(shared, std::vector<std::string>{"level 12"});
   EXPECT_EQ(host.calls(), (std::vector<HostBridge::Call>{{kActivity, "exitpopup", "()V", {}},
-                                                        {kActivity, "share", "(Ljava/lang/String;)V", {"level 12"}}}));
+                                                         {kActivity, "share", "(Ljava/lang/String;)V", {"level 12"}}}));
   ASSERT_EQ(host.missed().size(), 3u);
   EXPECT_EQ(host.missed()[1].method, "exitPopup");
   EXPECT_EQ(host.missed()[2].signature, "(Ljava/lang/String;)V");

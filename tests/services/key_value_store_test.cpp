@@ -210,12 +210,9 @@ TEST_F(StoreTest, ReadModifyWritesLookAtWhatIsStored) {
       {"seed keeps a value", "20", seed(1), 20},
       {"seed keeps a zero", "0", seed(1), 0},
       {"seed keeps even a NULL", "NULL", seed(1), 0},
-      {"replace what still reads as seen",
-       "-5",
-       [](KeyValueStore& s) { return s.replaceIf("k", s.read("k"), Type::Int, 1); },
-       1},
-      {"replace after another process changed it",
-       "-5",
+      {"replace what still reads as seen", "-5",
+       [](KeyValueStore& s) { return s.replaceIf("k", s.read("k"), Type::Int, 1); }, 1},
+      {"replace after another process changed it", "-5",
        [this](KeyValueStore& s) {
          const auto seen = s.read("k");
          rawExec(path(), "UPDATE kv SET value = 12 WHERE key = 'k'");
@@ -230,7 +227,8 @@ TEST_F(StoreTest, ReadModifyWritesLookAtWhatIsStored) {
     fs::remove_all(dir_ / "save");
     {
       auto store = openStore(path());
-      if (c.storedSql != nullptr) rawExec(path(), std::string("INSERT INTO kv VALUES ('k', 'int', ") + c.storedSql + ")");
+      if (c.storedSql != nullptr)
+        rawExec(path(), std::string("INSERT INTO kv VALUES ('k', 'int', ") + c.storedSql + ")");
       EXPECT_TRUE(c.write(*store));
       EXPECT_TRUE(store->status().saved());
     }

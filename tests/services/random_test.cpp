@@ -29,9 +29,7 @@ TEST(Random, SameSeedGivesTheSameSequencesAgain) {
 TEST(Random, RandomIntCoversItsInclusiveRangeEvenly) {
   eng::Random r;
   r.seed(1);
-  const struct {
-    int lo, hi;
-  } ranges[] = {{1, 6}, {-3, 2}, {4, 4}, {6, 1}};
+  const struct { int lo, hi; } ranges[] = {{1, 6}, {-3, 2}, {4, 4}, {6, 1}};
   for (const auto& range : ranges) {
     const int lo = std::min(range.lo, range.hi), hi = std::max(range.lo, range.hi);
     const int draws = 6000 * (hi - lo + 1);

@@ -41,9 +41,7 @@ TEST(RecordingAudio, TracksMusicAndClampsVolumes) {
   audio.stopBackgroundMusic();
   EXPECT_EQ(audio.musicPath(), "");
 
-  const struct {
-    float in, out;
-  } volumes[] = {{0.3f, 0.3f}, {-1.0f, 0.0f}, {7.0f, 1.0f}, {NAN, 0.0f}};
+  const struct { float in, out; } volumes[] = {{0.3f, 0.3f}, {-1.0f, 0.0f}, {7.0f, 1.0f}, {NAN, 0.0f}};
   for (const auto& v : volumes) {
     audio.setBackgroundMusicVolume(v.in);
     audio.setEffectsVolume(v.in);

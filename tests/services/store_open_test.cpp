@@ -112,48 +112,49 @@ TEST_P(MovedAsideTest, WithOneLogLineUntouchedAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MovedAsideTest,
-    ::testing::Values(
-        BadFile{"truncated_store",
-                [](const std::string& p) {
-                  makeFullStore(p);
-                  ASSERT_FALSE(fs::exists(p + "-wal"));  // folded into the main file on close
-                  // Torn inside the last page: the schema still reads, only a check of the pages notices.
-                  const auto size = fs::file_size(p);
-                  ASSERT_GT(size, 3u * 4096u);
-                  fs::resize_file(p, size - 1000);
-                }},
-        BadFile{"cut_inside_the_first_page", [](const std::string& p) {
-                  makeFullStore(p);
-                  fs::resize_file(p, 100);
-                }},
-        BadFile{"our_id_wrong_table",
-                [](const std::string& p) {
-                  rawExec(p, "PRAGMA application_id = 1297304406; CREATE TABLE kv (k TEXT, v BLOB);");
-                }},
-        BadFile{"damaged_index",
-                [](const std::string& p) {
-                  {
-                    auto store = openStore(p);
-                    store->setBool("FirstTimeLaunchKX", true);
-                    store->setInt("LevelOpen", 20);
-                  }
-                  damageIndexEntry(p, "FirstTimeLaunchKX");
-                  // The quick check passes such a file; only the full one compares the index with the table.
-                  ASSERT_EQ(quickCheck(p), "ok");
-                }},
-        BadFile{"zero_bytes_only", [](const std::string& p) { writeFile(p, std::string(8192, '\0')); }},
-        BadFile{"zero_bytes_with_stale_wal",
-                [](const std::string& p) {
-                  // A crash leaves committed values in the -wal file; if the main file is then lost, that log
-                  // must not be replayed into the fresh store.
-                  {
-                    auto store = openStore(p);
-                    store->setInt("level", 99);
-                    fs::copy_file(p + "-wal", p + ".saved-wal");
-                  }
-                  writeFile(p, std::string(8192, '\0'));
-                  fs::rename(p + ".saved-wal", p + "-wal");
-                }}),
+    ::testing::Values(BadFile{"truncated_store",
+                              [](const std::string& p) {
+                                makeFullStore(p);
+                                ASSERT_FALSE(fs::exists(p + "-wal"));  // folded into the main file on close
+                                // Torn inside the last page: the schema still reads, only a check of the pages notices.
+                                const auto size = fs::file_size(p);
+                                ASSERT_GT(size, 3u * 4096u);
+                                fs::resize_file(p, size - 1000);
+                              }},
+                      BadFile{"cut_inside_the_first_page",
+                              [](const std::string& p) {
+                                makeFullStore(p);
+                                fs::resize_file(p, 100);
+                              }},
+                      BadFile{"our_id_wrong_table",
+                              [](const std::string& p) {
+                                rawExec(p, "PRAGMA application_id = 1297304406; CREATE TABLE kv (k TEXT, v BLOB);");
+                              }},
+                      BadFile{"damaged_index",
+                              [](const std::string& p) {
+                                {
+                                  auto store = openStore(p);
+                                  store->setBool("FirstTimeLaunchKX", true);
+                                  store->setInt("LevelOpen", 20);
+                                }
+                                damageIndexEntry(p, "FirstTimeLaunchKX");
+                                // The quick check passes such a file; only the full one compares the index with the
+                                // table.
+                                ASSERT_EQ(quickCheck(p), "ok");
+                              }},
+                      BadFile{"zero_bytes_only", [](const std::string& p) { writeFile(p, std::string(8192, '\0')); }},
+                      BadFile{"zero_bytes_with_stale_wal",
+                              [](const std::string& p) {
+                                // A crash leaves committed values in the -wal file; if the main file is then lost, that
+                                // log must not be replayed into the fresh store.
+                                {
+                                  auto store = openStore(p);
+                                  store->setInt("level", 99);
+                                  fs::copy_file(p + "-wal", p + ".saved-wal");
+                                }
+                                writeFile(p, std::string(8192, '\0'));
+                                fs::rename(p + ".saved-wal", p + "-wal");
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Anything not certainly ours: refused, untouched ----------------------------------------------------

@@ -10,7 +10,8 @@
 
 namespace store_test {
 
-TmpfsMount::TmpfsMount(std::string at, std::size_t bytes) : at_(std::move(at)), options_("size=" + std::to_string(bytes)) {
+TmpfsMount::TmpfsMount(std::string at, std::size_t bytes)
+    : at_(std::move(at)), options_("size=" + std::to_string(bytes)) {
   if (::mount("tmpfs", at_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options_.c_str()) == 0) {
     mounted_ = true;
   } else {

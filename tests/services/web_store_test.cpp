@@ -142,14 +142,22 @@ TEST_F(WebStoreTest, TabsWritingAtOnceAgreeOnAOneAtATimeOutcome) {
     std::vector<std::int32_t> outcomes;  // what some one-at-a-time order gives
   };
   const std::vector<Case> cases = {
-      {"two raises keep the higher", [](KeyValueStore& s) { s.raiseInt("LevelOpen", 6); },
-       [](KeyValueStore& s) { s.raiseInt("LevelOpen", 9); }, {9}},
-      {"a raise and a lower raise", [](KeyValueStore& s) { s.raiseInt("LevelOpen", 9); },
-       [](KeyValueStore& s) { s.raiseInt("LevelOpen", 3); }, {9}},
-      {"a set and a raise", [](KeyValueStore& s) { s.setInt("LevelOpen", 1); },
-       [](KeyValueStore& s) { s.raiseInt("LevelOpen", 8); }, {1, 8}},
-      {"two sets", [](KeyValueStore& s) { s.setInt("LevelOpen", 4); },
-       [](KeyValueStore& s) { s.setInt("LevelOpen", 5); }, {4, 5}},
+      {"two raises keep the higher",
+       [](KeyValueStore& s) { s.raiseInt("LevelOpen", 6); },
+       [](KeyValueStore& s) { s.raiseInt("LevelOpen", 9); },
+       {9}},
+      {"a raise and a lower raise",
+       [](KeyValueStore& s) { s.raiseInt("LevelOpen", 9); },
+       [](KeyValueStore& s) { s.raiseInt("LevelOpen", 3); },
+       {9}},
+      {"a set and a raise",
+       [](KeyValueStore& s) { s.setInt("LevelOpen", 1); },
+       [](KeyValueStore& s) { s.raiseInt("LevelOpen", 8); },
+       {1, 8}},
+      {"two sets",
+       [](KeyValueStore& s) { s.setInt("LevelOpen", 4); },
+       [](KeyValueStore& s) { s.setInt("LevelOpen", 5); },
+       {4, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,8 +27,12 @@ class RecordingLayer : public eng::Layer {
       seen.push_back({Phase::Began, touch.getLocationInView()});
       return true;
     };
-    t->onTouchMoved = [this](eng::Touch& touch, eng::Event&) { seen.push_back({Phase::Moved, touch.getLocationInView()}); };
-    t->onTouchEnded = [this](eng::Touch& touch, eng::Event&) { seen.push_back({Phase::Ended, touch.getLocationInView()}); };
+    t->onTouchMoved = [this](eng::Touch& touch, eng::Event&) {
+      seen.push_back({Phase::Moved, touch.getLocationInView()});
+    };
+    t->onTouchEnded = [this](eng::Touch& touch, eng::Event&) {
+      seen.push_back({Phase::Ended, touch.getLocationInView()});
+    };
     addTouchListener(t);
     auto w = std::make_shared<eng::WheelListener>();
     w->onWheel = [this](const eng::Wheel& wheel) {

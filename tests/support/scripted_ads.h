@@ -53,12 +53,24 @@ class ScriptedAds : public AdService {
   void clearCalls() { calls_.clear(); }
 
   // Events, delivered at once to the current listener (nothing when none is set).
-  void fireReceived(const std::string& p) { if (listener_) listener_->onAdReceived(p); }
-  void fireFailed(const std::string& p, const std::string& error) { if (listener_) listener_->onAdFailedToLoad(p, error); }
-  void fireWillPresent(const std::string& p) { if (listener_) listener_->onFullScreenAdWillPresent(p); }
-  void fireDismissed(const std::string& p) { if (listener_) listener_->onFullScreenAdDismissed(p); }
-  void fireWillDismiss(const std::string& p) { if (listener_) listener_->onFullScreenAdWillDismiss(p); }
-  void fireLeave(const std::string& p) { if (listener_) listener_->onLeaveApplication(p); }
+  void fireReceived(const std::string& p) {
+    if (listener_) listener_->onAdReceived(p);
+  }
+  void fireFailed(const std::string& p, const std::string& error) {
+    if (listener_) listener_->onAdFailedToLoad(p, error);
+  }
+  void fireWillPresent(const std::string& p) {
+    if (listener_) listener_->onFullScreenAdWillPresent(p);
+  }
+  void fireDismissed(const std::string& p) {
+    if (listener_) listener_->onFullScreenAdDismissed(p);
+  }
+  void fireWillDismiss(const std::string& p) {
+    if (listener_) listener_->onFullScreenAdWillDismiss(p);
+  }
+  void fireLeave(const std::string& p) {
+    if (listener_) listener_->onLeaveApplication(p);
+  }
   void fireReward(const std::string& p, const std::string& reward = "coins", double amount = 1.0) {
     if (listener_) listener_->onRewardGranted(p, reward, amount);
   }

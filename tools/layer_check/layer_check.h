@@ -25,7 +25,7 @@ struct LayerMap {
 [[nodiscard]] std::optional<LayerMap> parseMap(const std::string& text, std::string& error);
 
 struct Violation {
-  std::string file;      ///< relative to the source tree
+  std::string file;  ///< relative to the source tree
   int line = 0;
   std::string included;  ///< as written
   std::string why;

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "puzzle/level_bands.h"
 #include "automation/level_bot.h"
+#include "puzzle/level_bands.h"
 
 namespace {
 
@@ -119,10 +119,11 @@ int main(int argc, char** argv) {
   flush();
 
   const std::string shots = r.screenshots ? ", " + std::to_string(r.screenshots) + " screenshots" : "";
-  std::printf("total: %d levels won, %ld moves tapped, %d interstitials closed%s, %.1f s game time (%ld frames), "
-              "%.2f s wall time; LevelOpen %d\n",
-              r.levelsWon, r.movesTapped, r.interstitialsClosed, shots.c_str(), r.gameSeconds, r.frames,
-              r.wallSeconds, r.levelOpen);
+  std::printf(
+      "total: %d levels won, %ld moves tapped, %d interstitials closed%s, %.1f s game time (%ld frames), "
+      "%.2f s wall time; LevelOpen %d\n",
+      r.levelsWon, r.movesTapped, r.interstitialsClosed, shots.c_str(), r.gameSeconds, r.frames, r.wallSeconds,
+      r.levelOpen);
   if (!r.ok()) {
     std::fprintf(stderr, "level_bot: FAULT: %s\n", r.fault.c_str());
     return 1;

@@ -23,8 +23,8 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,8 +49,8 @@ const std::map<int, std::vector<int>>& givenRows() {
       {5, {8, 15, 6, 3, 2, 16, 4, 11, 12, 5, 1, 13, 10, 9, 7, 14}},
       {9, {1, 13, 19, 8, 2, 5, 18, 20, 15, 17, 3, 9, 14, 11, 12, 10, 16, 4, 6, 7}},
       {45, {11, 14, 6, 19, 9, 22, 15, 23, 12, 5, 24, 3, 4, 17, 1, 13, 8, 21, 2, 16, 10, 20, 18, 7}},
-      {334, {30, 34, 21, 45, 13, 6, 16, 22, 46, 50, 10, 17, 3, 43, 44, 8, 48, 24, 27, 35, 49, 39, 2, 18, 36, 25,
-             9, 20, 11, 40, 26, 12, 15, 32, 14, 7, 38, 1, 23, 42, 28, 37, 29, 52, 19, 41, 4, 5, 31, 47, 33, 51}},
+      {334, {30, 34, 21, 45, 13, 6,  16, 22, 46, 50, 10, 17, 3,  43, 44, 8,  48, 24, 27, 35, 49, 39, 2,  18, 36, 25,
+             9,  20, 11, 40, 26, 12, 15, 32, 14, 7,  38, 1,  23, 42, 28, 37, 29, 52, 19, 41, 4,  5,  31, 47, 33, 51}},
   };
   return rows;
 }
@@ -127,7 +127,8 @@ struct Segment {
 
 constexpr int kPoolPerLevel = 6;  // candidates in range per level to choose from
 
-std::vector<Placed> designBand(const Band& band, int bandIndex, int jobs, std::set<std::vector<std::array<std::uint8_t, 4>>>& used) {
+std::vector<Placed> designBand(const Band& band, int bandIndex, int jobs,
+                               std::set<std::vector<std::array<std::uint8_t, 4>>>& used) {
   const int balls = bands::ballCountForTubes(band.tubes);
   std::vector<Placed> placed;
   std::vector<Segment> segments(1);
@@ -161,9 +162,8 @@ std::vector<Placed> designBand(const Band& band, int bandIndex, int jobs, std::s
     }));
   };
   auto enough = [&] {
-    return std::all_of(segments.begin(), segments.end(), [&](const Segment& s) {
-      return inRange(s) >= s.levels.size() * kPoolPerLevel;
-    });
+    return std::all_of(segments.begin(), segments.end(),
+                       [&](const Segment& s) { return inRange(s) >= s.levels.size() * kPoolPerLevel; });
   };
   const int maxDeals = static_cast<int>(wanted) * 200 + 1000;
   while (!enough() && serial < maxDeals) {
@@ -223,7 +223,9 @@ std::string render(const std::vector<Placed>& rows) {
          "\n"
          "namespace puzzle {\n"
          "namespace {\n"
-         "\n";
+         "\n"
+         "// One row a line, as the designer writes them.\n"
+         "// clang-format off\n";
   for (const Placed& p : rows) {
     if (p.sharesWith != 0) continue;
     out << "constexpr std::array<int, " << p.row.size() << "> kLevel" << p.level << " = {";
@@ -242,12 +244,13 @@ std::string render(const std::vector<Placed>& rows) {
   for (const Placed& p : rows)
     out << "    {" << p.level << ", kLevel" << (p.sharesWith != 0 ? p.sharesWith : p.level) << "},\n";
   out << "}};\n"
+         "// clang-format on\n"
          "\n"
          "}  // namespace\n"
          "\n"
          "std::span<const int> LevelTableRow(int level) {\n"
-         "  const auto row = std::lower_bound(kRows.begin(), kRows.end(), level,\n"
-         "                                   [](const Row& r, int l) { return r.level < l; });\n"
+         "  const auto row = std::lower_bound(kRows.begin(), kRows.end(), level, [](const Row& r, int l) { return "
+         "r.level < l; });\n"
          "  return row != kRows.end() && row->level == level ? row->balls : std::span<const int>{};\n"
          "}\n"
          "\n"

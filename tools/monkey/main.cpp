@@ -60,12 +60,18 @@ int main(int argc, char** argv) {
       return 2;
     }
     ++i;
-    if (a == "--seed") o.seed = static_cast<std::uint64_t>(v);
-    else if (a == "--steps") o.steps = static_cast<long>(v), stepsGiven = true;
-    else if (a == "--minutes") o.minutes = v;
-    else if (a == "--seeds") seeds = static_cast<long>(v);
-    else if (a == "--ads" && v <= 2) o.adMode = static_cast<int>(v);
-    else if (a == "--open" && v <= 335) o.openLevels = static_cast<int>(v);
+    if (a == "--seed")
+      o.seed = static_cast<std::uint64_t>(v);
+    else if (a == "--steps")
+      o.steps = static_cast<long>(v), stepsGiven = true;
+    else if (a == "--minutes")
+      o.minutes = v;
+    else if (a == "--seeds")
+      seeds = static_cast<long>(v);
+    else if (a == "--ads" && v <= 2)
+      o.adMode = static_cast<int>(v);
+    else if (a == "--open" && v <= 335)
+      o.openLevels = static_cast<int>(v);
     else {
       usage();
       return 2;

@@ -23,15 +23,15 @@
 namespace eng {
 
 struct HeadlessOptions {
-  Size windowSize{768, 1024};       ///< window pixels
-  std::string storePath;            ///< empty: a private temporary file removed at the end
-  std::string assetsDir;            ///< empty: the usual search order
+  Size windowSize{768, 1024};                           ///< window pixels
+  std::string storePath;                                ///< empty: a private temporary file removed at the end
+  std::string assetsDir;                                ///< empty: the usual search order
   std::string assetMarker = "MONTSERRAT-SEMIBOLD.TTF";  ///< a file the assets folder holds
-  std::optional<std::uint64_t> seed;  ///< seeds the random sources when set
-  std::string writableDir;          ///< empty: a private temporary directory
-  bool drawFrames = false;          ///< draw every frame (else only for screenshots)
-  bool nullGraphics = false;        ///< draw nothing at all (images keep their sizes; no screenshots)
-  bool echoLog = false;             ///< also write log lines to stderr (always with MARBLESORT_LOG set)
+  std::optional<std::uint64_t> seed;                    ///< seeds the random sources when set
+  std::string writableDir;                              ///< empty: a private temporary directory
+  bool drawFrames = false;                              ///< draw every frame (else only for screenshots)
+  bool nullGraphics = false;  ///< draw nothing at all (images keep their sizes; no screenshots)
+  bool echoLog = false;       ///< also write log lines to stderr (always with MARBLESORT_LOG set)
 };
 
 class HeadlessPlatform final : public Platform {

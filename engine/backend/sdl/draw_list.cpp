@@ -31,8 +31,8 @@ bool sameDraw(const DrawList& a, std::size_t i, const DrawList& b, std::size_t j
   const bool same = x.kind == y.kind && x.blend == y.blend && x.flip == y.flip && x.texture == y.texture &&
                     sameBytes(x.color, y.color) && sameBytes(x.src, y.src) && sameBytes(x.dst, y.dst) &&
                     sameBytes(x.turned, y.turned) && x.angle == y.angle && sameBytes(x.touches, y.touches) &&
-                    x.vertexCount == y.vertexCount && x.indices == y.indices && a.unclipped(x.clip) == b.unclipped(y.clip) &&
-                    sameBytes(a.clip(x.clip), b.clip(y.clip));
+                    x.vertexCount == y.vertexCount && x.indices == y.indices &&
+                    a.unclipped(x.clip) == b.unclipped(y.clip) && sameBytes(a.clip(x.clip), b.clip(y.clip));
   if (!same || x.kind != DrawOp::Kind::Skewed) return same;
   const auto& va = a.vertexData();
   const auto& vb = b.vertexData();
@@ -133,8 +133,10 @@ std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before) const {
     }
     std::size_t skipNew = 0, skipOld = 0;
     for (std::size_t d = 1; d <= kLookAhead && !skipNew && !skipOld; ++d) {
-      if (j + d < m && sameDraw(*this, i, before, j + d)) skipOld = d;
-      else if (i + d < n && sameDraw(*this, i + d, before, j)) skipNew = d;
+      if (j + d < m && sameDraw(*this, i, before, j + d))
+        skipOld = d;
+      else if (i + d < n && sameDraw(*this, i + d, before, j))
+        skipNew = d;
     }
     if (!skipNew && !skipOld) skipNew = skipOld = 1;  // no match near: both differ
     for (; skipNew; --skipNew) addArea(areas, ops_[i++].touches);
@@ -184,10 +186,11 @@ DrawList::Issued DrawList::execute(SDL_Renderer* r, const SDL_Rect* restoreClip,
         ++n.turned;
         break;
       case DrawOp::Kind::Skewed:
-        if (op.texture) SDL_SetTextureBlendMode(op.texture, op.blend);
-        else SDL_SetRenderDrawBlendMode(r, op.blend);
-        SDL_RenderGeometry(r, op.texture, &vertices_[static_cast<std::size_t>(op.firstVertex)],
-                           op.vertexCount,
+        if (op.texture)
+          SDL_SetTextureBlendMode(op.texture, op.blend);
+        else
+          SDL_SetRenderDrawBlendMode(r, op.blend);
+        SDL_RenderGeometry(r, op.texture, &vertices_[static_cast<std::size_t>(op.firstVertex)], op.vertexCount,
                            &indices_[static_cast<std::size_t>(op.firstIndex)], op.indices);
         ++n.skewed;
         break;

@@ -13,11 +13,11 @@ namespace eng {
 
 struct DrawOp {
   enum class Kind : std::uint8_t {
-    Copy,     // texture src → dst pixel for pixel (dst inside its clip)
-    Scaled,   // texture src stretched over dst, mirrored by flip
-    Turned,   // texture turned by angle (degrees, clockwise) about the centre of `turned`
-    Skewed,   // textured (or, without a texture, solid) triangles
-    Fill,     // a solid rectangle (dst inside its clip)
+    Copy,    // texture src → dst pixel for pixel (dst inside its clip)
+    Scaled,  // texture src stretched over dst, mirrored by flip
+    Turned,  // texture turned by angle (degrees, clockwise) about the centre of `turned`
+    Skewed,  // textured (or, without a texture, solid) triangles
+    Fill,    // a solid rectangle (dst inside its clip)
   };
   Kind kind = Kind::Copy;
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
@@ -29,7 +29,7 @@ struct DrawOp {
   SDL_Rect touches{};  // the pixels it may change (inside its clip)
   SDL_FRect turned{};
   double angle = 0;
-  int clip = 0;  // DrawList::clip index in force
+  int clip = 0;                                                       // DrawList::clip index in force
   int firstVertex = 0, vertexCount = 0, firstIndex = 0, indices = 0;  // Skewed
 };
 

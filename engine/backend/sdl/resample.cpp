@@ -76,7 +76,8 @@ std::pair<int, int> reach(const Taps& t, int lo, int hi) {
   for (std::size_t o = 0; o < t.start.size(); ++o) {
     for (int k = 0; k < t.span; ++k) {
       const int j = t.start[o] + k;
-      if (t.weight[o * static_cast<std::size_t>(t.span) + static_cast<std::size_t>(k)] == 0 || j < lo || j >= hi) continue;
+      if (t.weight[o * static_cast<std::size_t>(t.span) + static_cast<std::size_t>(k)] == 0 || j < lo || j >= hi)
+        continue;
       if (first < 0) first = static_cast<int>(o);
       last = static_cast<int>(o);
       break;
@@ -140,7 +141,7 @@ std::uint32_t tinted(std::uint32_t p, const std::array<std::uint32_t, 4>& tint, 
 
 const std::uint32_t* rowOf(const std::uint32_t* pixels, int pitch, int y) {
   return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * pitch);
+                                                static_cast<std::ptrdiff_t>(y) * pitch);
 }
 
 }  // namespace
@@ -235,7 +236,8 @@ bool resample(const PixelBlock& src, const ResampleSpec& spec, PixelRect area, s
         const std::uint32_t w = ty.weight[wy + static_cast<std::size_t>(k)];
         if (w == 0 || y0 + k < 0 || y0 + k >= bh) continue;
         const std::uint32_t* row = rowOf(src.pixels, src.pitch, y0 + k);
-        for (int x = 0; x < bw; ++x) sums[static_cast<std::size_t>(x)].add(src.opaque ? row[x] : premultiply(row[x], as), w);
+        for (int x = 0; x < bw; ++x)
+          sums[static_cast<std::size_t>(x)].add(src.opaque ? row[x] : premultiply(row[x], as), w);
       }
       for (int x = 0; x < bw; ++x) inner[x] = sums[static_cast<std::size_t>(x)].pixel();
     }

@@ -16,6 +16,6 @@ class AssetLocator;
 /// One line per missing or damaged file ("PA_TestTube.png: missing", "LCS_Next.png: truncated: ..."), in
 /// the order of `assets`; empty when every file is sound.
 [[nodiscard]] std::vector<std::string> checkAssetFiles(const AssetLocator& locator,
-                                                     const std::vector<AssetEntry>& assets);
+                                                       const std::vector<AssetEntry>& assets);
 
 }  // namespace eng

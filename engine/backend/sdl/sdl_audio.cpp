@@ -76,7 +76,8 @@ void SdlAudio::playBackgroundMusic(std::string path, bool loop) {
     return;
   }
   Mix_VolumeMusic(mixVolume(musicVolume_));
-  if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) logErrorf("audio: music '%s' not played: %s", path.c_str(), Mix_GetError());
+  if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0)
+    logErrorf("audio: music '%s' not played: %s", path.c_str(), Mix_GetError());
 }
 
 void SdlAudio::stopBackgroundMusic() {

@@ -268,10 +268,10 @@ SDL_Surface* SdlGraphics::renderTextSurface(const std::string& text, const TextS
 }
 
 RefPtr<Texture> SdlGraphics::renderText(const std::string& text, const TextStyle& style) {
-  const std::string key = strformat("%s\x1f%g\x1f%d%d%d\x1f%g\x1f%g\x1f", style.font.c_str(), style.size,
-                                    style.bold ? 1 : 0, static_cast<int>(style.hAlign),
-                                    static_cast<int>(style.vAlign), style.box.width, style.box.height) +
-                          text;
+  const std::string key =
+      strformat("%s\x1f%g\x1f%d%d%d\x1f%g\x1f%g\x1f", style.font.c_str(), style.size, style.bold ? 1 : 0,
+                static_cast<int>(style.hAlign), static_cast<int>(style.vAlign), style.box.width, style.box.height) +
+      text;
   if (auto it = texts_.find(key); it != texts_.end()) {
     textOrder_.splice(textOrder_.begin(), textOrder_, it->second);
     return it->second->second;

@@ -56,8 +56,9 @@ SdlPlatform::~SdlPlatform() {
 bool SdlPlatform::start(std::string* error) {
   if (!displayNamed()) {
     if (error)
-      *error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless, "
-               "or under xvfb-run";
+      *error =
+          "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless, "
+          "or under xvfb-run";
     return false;
   }
   const auto resolve = [this](const std::string& name) { return services_.assets().path(name); };

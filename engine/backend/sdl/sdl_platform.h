@@ -32,12 +32,12 @@ class SdlDevice;
 struct SdlPlatformOptions {
   /// The window: title, size, fullscreen, renderer choice. Its files are found through the assets.
   SdlWindowOptions window;
-  std::string storePath;    ///< empty: the user's data folder (defaultStorePath()); unused in a browser
-  std::string assetsDir;    ///< empty: the usual search order
+  std::string storePath;  ///< empty: the user's data folder (defaultStorePath()); unused in a browser
+  std::string assetsDir;  ///< empty: the usual search order
   std::string assetMarker = "MONTSERRAT-SEMIBOLD.TTF";  ///< a file the assets folder holds
-  std::string writableDir;  ///< empty: SDL's preference folder for the app
-  double framesPerSecond = 60;                 ///< what waitForNextFrame paces to
-  int maxStepsPerFrame = StepClock::kMaxSteps;  ///< logic steps one frame may run
+  std::string writableDir;                              ///< empty: SDL's preference folder for the app
+  double framesPerSecond = 60;                          ///< what waitForNextFrame paces to
+  int maxStepsPerFrame = StepClock::kMaxSteps;          ///< logic steps one frame may run
   /// 0: the logic steps follow real time (StepClock). N > 0: every frame runs exactly N steps, each asking
   /// beforeStep first as a headless run does (also while the game is stopped in the background), so a
   /// replay plays the same steps as headless, N times as fast as real time at 60 frames a second.

@@ -119,7 +119,9 @@ void SdlRenderer::updateMapping() {
   designH_ = d.height;
 }
 
-bool SdlRenderer::letterboxed() const { return screen_.x != 0 || screen_.y != 0 || screen_.w != outW_ || screen_.h != outH_; }
+bool SdlRenderer::letterboxed() const {
+  return screen_.x != 0 || screen_.y != 0 || screen_.w != outW_ || screen_.h != outH_;
+}
 
 void SdlRenderer::beginFrame() {
   updateMapping();
@@ -160,9 +162,7 @@ void SdlRenderer::paintSurround() {
   surroundScreen_ = screen_;
 }
 
-std::uint64_t SdlRenderer::texturesMade() const {
-  return SdlTexture::madeSoFar() + (copies_ ? copies_->made() : 0);
-}
+std::uint64_t SdlRenderer::texturesMade() const { return SdlTexture::madeSoFar() + (copies_ ? copies_->made() : 0); }
 
 bool SdlRenderer::windowHoldsLastFrame() const {
   return redrawOnlyChanges_ && SDL_GetRenderTarget(r_) == nullptr && shownSize_.x == outW_ && shownSize_.y == outH_ &&
@@ -212,7 +212,11 @@ void SdlRenderer::endFrame() {
 
 Affine SdlRenderer::imageToPixels(const Affine& w, float h) const {
   // Design → pixels flips y; the image's rows run top down while node space runs bottom up.
-  const Affine t{sx_ * w.a,  -sy_ * w.b, sx_ * w.c, -sy_ * w.d, static_cast<float>(screen_.x) + sx_ * w.tx,
+  const Affine t{sx_ * w.a,
+                 -sy_ * w.b,
+                 sx_ * w.c,
+                 -sy_ * w.d,
+                 static_cast<float>(screen_.x) + sx_ * w.tx,
                  static_cast<float>(screen_.y) + sy_ * (designH_ - w.ty)};
   return {t.a, t.b, -t.c, -t.d, t.c * h + t.tx, t.d * h + t.ty};
 }

@@ -32,14 +32,14 @@ class SdlRenderer final : public Renderer {
  public:
   /// What the last frames asked SDL for, for tests and the benchmark.
   struct Counters {
-    std::uint64_t copies = 0;    ///< images copied pixel for pixel (originals and sized copies)
-    std::uint64_t scaled = 0;    ///< images stretched by SDL
-    std::uint64_t rotated = 0;   ///< SDL_RenderCopyExF with an angle
-    std::uint64_t geometry = 0;  ///< skewed quads through SDL_RenderGeometry
-    std::uint64_t fills = 0;     ///< solid rectangles
-    std::uint64_t culled = 0;    ///< draws skipped as wholly outside the clip
-    std::uint64_t hidden = 0;    ///< draws skipped as wholly under a later opaque one
-    std::uint64_t pixels = 0;    ///< pixels of the rectangles the draws issued may touch
+    std::uint64_t copies = 0;           ///< images copied pixel for pixel (originals and sized copies)
+    std::uint64_t scaled = 0;           ///< images stretched by SDL
+    std::uint64_t rotated = 0;          ///< SDL_RenderCopyExF with an angle
+    std::uint64_t geometry = 0;         ///< skewed quads through SDL_RenderGeometry
+    std::uint64_t fills = 0;            ///< solid rectangles
+    std::uint64_t culled = 0;           ///< draws skipped as wholly outside the clip
+    std::uint64_t hidden = 0;           ///< draws skipped as wholly under a later opaque one
+    std::uint64_t pixels = 0;           ///< pixels of the rectangles the draws issued may touch
     std::uint64_t wholeFrames = 0;      ///< frames drawn whole
     std::uint64_t partFrames = 0;       ///< frames drawn only where they changed (setRedrawOnlyChanges)
     std::uint64_t unchangedFrames = 0;  ///< frames not drawn: the window showed them already
@@ -64,7 +64,8 @@ class SdlRenderer final : public Renderer {
   [[nodiscard]] SDL_Point outputSize() const { return {outW_, outH_}; }
   /// Design point (origin bottom left) to target pixels (origin top left).
   [[nodiscard]] Vec2 toPixels(Vec2 design) const {
-    return {static_cast<float>(screen_.x) + design.x * sx_, static_cast<float>(screen_.y) + (designH_ - design.y) * sy_};
+    return {static_cast<float>(screen_.x) + design.x * sx_,
+            static_cast<float>(screen_.y) + (designH_ - design.y) * sy_};
   }
   /// Where the design frame is drawn in the target, as of the last beginFrame / updateMapping.
   [[nodiscard]] SDL_Rect screen() const { return screen_; }
@@ -121,9 +122,9 @@ class SdlRenderer final : public Renderer {
   std::vector<SDL_Rect> clips_;
   std::vector<int> clipIndices_;  // each pushed clip's index in the frame's list
   bool clipEmpty_ = false;
-  int clipIndex_ = 0;       // the frame's clip in force
-  int screenClip_ = 0;      // the screen, the clip when none is pushed
-  int targetClip_ = 0;      // the whole target, for the surround
+  int clipIndex_ = 0;   // the frame's clip in force
+  int screenClip_ = 0;  // the screen, the clip when none is pushed
+  int targetClip_ = 0;  // the whole target, for the surround
   Counters counters_;
   DrawList list_;
   // The window's frame as last drawn, its size and how many textures existed then (redrawOnlyChanges_).

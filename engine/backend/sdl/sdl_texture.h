@@ -31,8 +31,8 @@ class SdlTexture final : public Texture {
  public:
   /// Takes ownership of `tex` (null for an image with nothing to show), which holds the `ink` part of a
   /// w × h image. `readable`: the pixels can be locked for reading.
-  SdlTexture(std::shared_ptr<sdl_detail::RendererLife> life, SDL_Texture* tex, int w, int h, bool opaque,
-             PixelRect ink, bool readable);
+  SdlTexture(std::shared_ptr<sdl_detail::RendererLife> life, SDL_Texture* tex, int w, int h, bool opaque, PixelRect ink,
+             bool readable);
   ~SdlTexture() override;
   /// The SDL texture; null for an empty one or once the device is gone.
   [[nodiscard]] SDL_Texture* sdlTexture() const { return life_ && life_->alive ? tex_ : nullptr; }

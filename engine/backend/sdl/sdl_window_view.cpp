@@ -61,15 +61,14 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const SdlWindowOptions& o, st
   bool ownsVideo = false;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-      return fail(strformat("cannot open a window (%s): no display? run with --headless, or under xvfb-run",
-                            SDL_GetError()));
+      return fail(
+          strformat("cannot open a window (%s): no display? run with --headless, or under xvfb-run", SDL_GetError()));
     ownsVideo = true;
   }
   // With no display SDL quietly falls back to drivers that show nothing; only take those when asked to.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-      (!asked || !*asked)) {
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && (!asked || !*asked)) {
     if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail("cannot open a window: no display found; run with --headless, or under xvfb-run");
   }
@@ -78,11 +77,11 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const SdlWindowOptions& o, st
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   const SDL_Point size = o.width > 0 && o.height > 0 ? SDL_Point{o.width, o.height} : phoneShapedWindow();
-  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                   flags);
+  SDL_Window* w =
+      SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   if (!w) {
-    std::string msg = strformat("cannot open a window (%s): no display? run with --headless, or under xvfb-run",
-                                SDL_GetError());
+    std::string msg =
+        strformat("cannot open a window (%s): no display? run with --headless, or under xvfb-run", SDL_GetError());
     if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail(msg);
   }

@@ -18,8 +18,8 @@ namespace eng {
 
 struct SdlWindowOptions {
   std::string title = "Marble Sort";
-  int width = 0;   ///< window pixels; 0 (with height 0): a phone's 9:16, as tall as the desktop allows
-  int height = 0;  ///< window pixels
+  int width = 0;               ///< window pixels; 0 (with height 0): a phone's 9:16, as tall as the desktop allows
+  int height = 0;              ///< window pixels
   bool fullscreen = false;     ///< start in desktop fullscreen
   bool forceSoftware = false;  ///< skip the accelerated renderers
   bool vsync = false;          ///< ask the renderer to wait for the display's refresh

@@ -9,10 +9,10 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <emscripten.h>
-#include <nlohmann/json.hpp>
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
