@@ -69,13 +69,13 @@ bool GameApplication::didFinishLaunching() {
   push.requestDeviceIds();
 
   eng::Director* director = eng::Director::getInstance();
-  if (!director->getOpenGLView()) director->setOpenGLView(eng::View::create(kViewName));
+  if (!director->view()) director->setView(eng::View::create(kViewName));
 
   isIphon5 = true;
   Scale_XY = 0.8f;
 
-  if (eng::View* view = director->getOpenGLView()) {
-    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
+  if (eng::View* view = director->view()) {
+    view->setDesignSize(kDesignWidth, kDesignHeight, eng::FitPolicy::ExactFit);
     // The layout was drawn for a tall phone (its Scale_XY squeeze only looks right there): wherever we run,
     // the game is shown on a phone's 9:16 screen inside the window.
     view->setScreenAspect(kScreenAspect);

@@ -13,7 +13,7 @@ eng::Vec2 centre(const eng::Rect& r) { return {r.minX() + r.size.width / 2, r.mi
 
 std::optional<eng::Vec2> controlCentreInWindow(const std::string& name, const SimAdNetwork* ads, std::string& why) {
   eng::Director* d = eng::Director::getInstance();
-  eng::View* v = d->getOpenGLView();
+  eng::View* v = d->view();
   if (!v) {
     why = "no window";
     return std::nullopt;

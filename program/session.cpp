@@ -55,6 +55,7 @@ Session::~Session() {
   platform_.observer = nullptr;
   quitPrompt_.detach();
   platform_.setApplication(nullptr);
+  platform_.setView(nullptr);  // the director's reset below ends it
   // Scenes go first (they may still talk to the ads), then the listener, the service and the application.
   ads_->detach();
   eng::Director::reset();

@@ -25,7 +25,7 @@ ScreenLayer* runningScreen() {
 json nodesSection() {
   json out = json::object();
   eng::Director* d = eng::Director::getInstance();
-  eng::View* v = d->getOpenGLView();
+  eng::View* v = d->view();
   if (!v) return out;
   // Later in draw order wins, so the top-most control of a name is the one reported.
   for (eng::Node* n : eng::visibleNamedNodes(d->getRunningScene())) {

@@ -18,7 +18,7 @@ void ScreenLayer::onKeyReleased(int keyCode, eng::Event*) {
 
 void ScreenLayer::recordTouch(eng::Touch* touch, const eng::Node* space) {
   touchPoint = touch->getLocationInView();
-  touchPoint = eng::Director::getInstance()->convertToGL(touchPoint);
+  touchPoint = eng::Director::getInstance()->viewToDesign(touchPoint);
   touchPoint = space->convertToNodeSpace(touchPoint);
 }
 

@@ -4,7 +4,7 @@
 // real images and sizes, are bench/screens):
 //   play:   a full opaque background, 15 tubes of 70 × 300 and 52 balls of 58 × 58 (Sprites);
 //   levels: 335 buttons with number labels in a clipped scroll view (Button, Label, ScrollView).
-// A frame is the director's update and draw (mainLoop); the direct frame is clear, copies, flush.
+// A frame is the director's update and draw (stepFrame); the direct frame is clear, copies, flush.
 //
 //   bench_render                  Google Benchmark; counters engine_ms, direct_ms, ratio
 //   bench_render --frames N       N frames of each, no timing framework, for callgrind:
@@ -119,8 +119,8 @@ struct Engine {
       std::exit(1);
     }
     auto v = std::make_unique<View>(Size{kW, kH});
-    v->setDesignResolutionSize(kW, kH, ResolutionPolicy::ExactFit);
-    Director::getInstance()->setOpenGLView(std::move(v));
+    v->setDesignSize(kW, kH, FitPolicy::ExactFit);
+    Director::getInstance()->setView(std::move(v));
     Director::getInstance()->setGraphics(g.get());
   }
   ~Engine() {
@@ -214,8 +214,8 @@ void runScene(Scene* s) {
     d->replaceScene(s);
   else
     d->runWithScene(s);
-  d->mainLoop(1.0 / 60);  // applies the change
-  d->mainLoop(1.0 / 60);
+  d->stepFrame(1.0 / 60);  // applies the change
+  d->stepFrame(1.0 / 60);
 }
 
 // ---- The direct side: the same pixels, with everything known in advance --------------------------------
@@ -329,7 +329,7 @@ std::vector<std::uint32_t> grab() {
 
 // Both sides must draw the same picture, or the ratio means nothing.
 void checkSamePixels(const char* name, const Direct& d) {
-  Director::getInstance()->mainLoop(1.0 / 60);
+  Director::getInstance()->stepFrame(1.0 / 60);
   const auto a = grab();
   d.frame();
   const auto b = grab();
@@ -370,7 +370,7 @@ void frameBench(benchmark::State& state, Which w) {
   double engineTotal = 0, directTotal = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    d->mainLoop(1.0 / 60);
+    d->stepFrame(1.0 / 60);
     const auto t1 = std::chrono::steady_clock::now();
     s.direct->frame();
     const auto t2 = std::chrono::steady_clock::now();
@@ -394,13 +394,13 @@ BENCHMARK(BM_LevelsFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 // ---- Fixed frame counts for instruction counting ---------------------------------------------------------
 
 extern "C" __attribute__((noinline)) void bench_play_engine_frames(int n) {
-  for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0 / 60);
+  for (int i = 0; i < n; ++i) Director::getInstance()->stepFrame(1.0 / 60);
 }
 extern "C" __attribute__((noinline)) void bench_play_direct_frames(const Direct* d, int n) {
   for (int i = 0; i < n; ++i) d->frame();
 }
 extern "C" __attribute__((noinline)) void bench_levels_engine_frames(int n) {
-  for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0 / 60);
+  for (int i = 0; i < n; ++i) Director::getInstance()->stepFrame(1.0 / 60);
 }
 extern "C" __attribute__((noinline)) void bench_levels_direct_frames(const Direct* d, int n) {
   for (int i = 0; i < n; ++i) d->frame();

@@ -24,14 +24,15 @@ struct Mapping {
 };
 
 Mapping mappingOf(eng::SdlRenderer& r) {
-  r.updateMapping();
+  const eng::Director* d = eng::Director::getInstance();
+  const eng::View* v = d->view();
+  r.updateMapping(v, d->time());
   Mapping m;
   m.screen = r.screen();
   m.target = {0, 0, r.outputSize().x, r.outputSize().y};
   m.sx = r.scaleX();
   m.sy = r.scaleY();
-  const eng::View* v = eng::Director::getInstance()->getOpenGLView();
-  m.designH = v ? v->getDesignResolutionSize().height : static_cast<float>(m.screen.h);
+  m.designH = v ? v->designSize().height : static_cast<float>(m.screen.h);
   return m;
 }
 
@@ -113,7 +114,8 @@ struct DirectFrames::Maker {
     SDL_SetRenderTarget(r, target);
     eng::SdlRenderer& er = engine.sdlRenderer();
     er.setClearColour({0, 0, 0, 0});
-    er.beginFrame();
+    const eng::Director* d = eng::Director::getInstance();
+    er.beginFrame(d->view(), d->time());
     er.drawTexture(*c.texture, c.toWorld, c.size, c.color, eng::BlendMode::None);
     er.endFrame();
     er.setClearColour({0, 0, 0, 255});

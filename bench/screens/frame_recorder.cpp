@@ -2,9 +2,9 @@
 
 namespace bench {
 
-void RecordingDevice::Forwarder::beginFrame() {
+void RecordingDevice::Forwarder::beginFrame(const eng::View* view, double time) {
   if (d_.frames_) d_.frames_->emplace_back();
-  d_.inner_.renderer()->beginFrame();
+  d_.inner_.renderer()->beginFrame(view, time);
 }
 
 void RecordingDevice::Forwarder::keep(RecordedCall c) {

@@ -38,7 +38,7 @@ class RecordingDevice final : public eng::GraphicsDevice {
   class Forwarder final : public eng::Renderer {
    public:
     explicit Forwarder(RecordingDevice& d) : d_(d) {}
-    void beginFrame() override;
+    void beginFrame(const eng::View* view, double time) override;
     void drawTexture(const eng::Texture& tex, const eng::Affine& toWorld, eng::Size size, eng::Color4B color,
                      eng::BlendMode blend) override;
     void fillRect(const eng::Affine& toWorld, eng::Size size, eng::Color4B color) override;

@@ -212,10 +212,14 @@ void Director::reset() {
   delete d;
 }
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size{}; }
+Size Director::getWinSize() const { return view_ ? view_->designSize() : Size{}; }
 
-Vec2 Director::convertToGL(Vec2 inView) const { return {inView.x, getWinSize().height - inView.y}; }
-Vec2 Director::convertToUI(Vec2 gl) const { return {gl.x, getWinSize().height - gl.y}; }
+Vec2 Director::viewToDesign(Vec2 inView) const {
+  return view_ ? view_->viewToDesign(inView) : Vec2{inView.x, 0.f - inView.y};
+}
+Vec2 Director::designToView(Vec2 design) const {
+  return view_ ? view_->designToView(design) : Vec2{design.x, 0.f - design.y};
+}
 
 void Director::runWithScene(Scene* s) {
   if (!s) return;
@@ -265,7 +269,7 @@ void Director::applyPendingScene() {
   if (!next->isRunning()) next->onEnter();
 }
 
-bool Director::mainLoop(double dt) {
+bool Director::stepFrame(double dt) {
   if (!animating_) return false;
   if (running_)
     dispatcher_.deliverQueued(running_.get());
@@ -283,7 +287,7 @@ bool Director::mainLoop(double dt) {
 void Director::drawScene() {
   Renderer* r = graphics_ ? graphics_->renderer() : nullptr;
   if (!r) return;
-  r->beginFrame();
+  r->beginFrame(view_.get(), time_);
   if (running_) {
     DrawWalk& walk = *drawWalk_;
     std::vector<DrawCommand>& cmds = walk.commands;

@@ -29,15 +29,17 @@ class Director {
   static void reset();
 
   // ---- View ---------------------------------------------------------------------------------------
-  [[nodiscard]] View* getOpenGLView() const { return view_.get(); }
-  void setOpenGLView(std::unique_ptr<View> v) { view_ = std::move(v); }
-  /// Design size once set, else the frame size; (0, 0) with no view.
+  /// The view the game is shown through (owned here); null until a platform or the launch gives one.
+  [[nodiscard]] View* view() const { return view_.get(); }
+  void setView(std::unique_ptr<View> v) { view_ = std::move(v); }
+  /// The window size the game lays itself out against: the view's design size once set, else its size in
+  /// pixels; (0, 0) with no view.
   [[nodiscard]] Size getWinSize() const;
   void setGraphics(GraphicsDevice* g) { graphics_ = g; }
   [[nodiscard]] GraphicsDevice* graphics() const { return graphics_; }
-  /// Convert "in view" (origin top left) to drawing coordinates (origin bottom left).
-  [[nodiscard]] Vec2 convertToGL(Vec2 inView) const;
-  [[nodiscard]] Vec2 convertToUI(Vec2 gl) const;
+  /// The view's viewToDesign and designToView (see view.h); with no view, y turns over 0.
+  [[nodiscard]] Vec2 viewToDesign(Vec2 inView) const;
+  [[nodiscard]] Vec2 designToView(Vec2 design) const;
 
   // ---- Scenes -------------------------------------------------------------------------------------
   /// Runs the first scene at once.
@@ -66,8 +68,8 @@ class Director {
   void setDrawEnabled(bool on) { draw_ = on; }
   [[nodiscard]] bool isDrawEnabled() const { return draw_; }
   /// One frame of dt seconds. Returns false when skipped (animation stopped).
-  bool mainLoop(double dt);
-  /// Draws the running scene into the graphics device's renderer (used by mainLoop and screenshots).
+  bool stepFrame(double dt);
+  /// Draws the running scene into the graphics device's renderer (used by stepFrame and screenshots).
   void drawScene();
 
   [[nodiscard]] Scheduler& getScheduler() { return scheduler_; }

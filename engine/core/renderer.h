@@ -1,7 +1,7 @@
 #pragma once
 // What a backend draws with. Nodes describe themselves in design units (origin bottom left); the backend
-// maps design units to window pixels through the view. Textures are backend objects behind a small,
-// reference-counted handle; a missing file gives an empty texture (0 × 0) so the game goes on.
+// maps design units to window pixels through the view it is handed at the start of each frame. Textures are backend
+// objects behind a small, reference-counted handle; a missing file gives an empty texture (0 × 0) so the game goes on.
 #include <cstdint>
 #include <string>
 
@@ -9,6 +9,8 @@
 #include "engine/core/ref.h"
 
 namespace eng {
+
+class View;
 
 enum class BlendMode { Alpha, Additive, None };
 
@@ -41,8 +43,10 @@ struct TextStyle {
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  /// Starts a frame cleared to black.
-  virtual void beginFrame() = 0;
+  /// Starts a frame cleared to black, drawn through `view` as it stands at game time `time` (its screen, its
+  /// design size and its shake). `view` may be null (nothing set up yet): the design frame is then the
+  /// whole target, one unit a pixel. Only used during the call.
+  virtual void beginFrame(const View* view, double time) = 0;
   /// Draws the texture's full image as a quad of `size` design units at the origin of `toWorld`'s space
   /// (toWorld maps that quad into design units). color modulates (alpha = opacity).
   virtual void drawTexture(const Texture& tex, const Affine& toWorld, Size size, Color4B color, BlendMode blend) = 0;

@@ -4,8 +4,8 @@
 
 namespace eng {
 
-Vec2 Touch::getLocation() const { return Director::getInstance()->convertToGL(cur_); }
-Vec2 Touch::getPreviousLocation() const { return Director::getInstance()->convertToGL(prev_); }
-Vec2 Touch::getStartLocation() const { return Director::getInstance()->convertToGL(start_); }
+Vec2 Touch::getLocation() const { return Director::getInstance()->viewToDesign(cur_); }
+Vec2 Touch::getPreviousLocation() const { return Director::getInstance()->viewToDesign(prev_); }
+Vec2 Touch::getStartLocation() const { return Director::getInstance()->viewToDesign(start_); }
 
 }  // namespace eng

@@ -26,7 +26,7 @@ std::unique_ptr<View> View::create(const std::string& name) {
 void View::setContextAttributes(const ContextAttributes& a) { attrs() = a; }
 ContextAttributes View::contextAttributes() { return attrs(); }
 
-void View::setDesignResolutionSize(float w, float h, ResolutionPolicy) {
+void View::setDesignSize(float w, float h, FitPolicy) {
   if (w <= 0 || h <= 0) return;
   design_ = {w, h};
   hasDesign_ = true;
@@ -65,12 +65,12 @@ Vec2 View::shakeOffset(double now) const {
 }
 
 float View::scaleX() const {
-  const Size d = getDesignResolutionSize();
+  const Size d = designSize();
   return d.width > 0 ? screenRect().size.width / d.width : 1.f;
 }
 
 float View::scaleY() const {
-  const Size d = getDesignResolutionSize();
+  const Size d = designSize();
   return d.height > 0 ? screenRect().size.height / d.height : 1.f;
 }
 
@@ -80,7 +80,7 @@ Vec2 View::windowToView(Vec2 px) const {
 }
 
 Vec2 View::designToWindow(Vec2 d) const {
-  const Size ds = getDesignResolutionSize();
+  const Size ds = designSize();
   const Rect r = screenRect();
   return {r.minX() + d.x * scaleX(), r.minY() + (ds.height - d.y) * scaleY()};
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The view: maps the window (frame size in pixels, origin top left) to the design frame. The design frame is
-// shown on the screen: the whole window, or, once a screen shape is set (a phone's 9:16, say), the largest
-// rectangle of that shape that fits the window, centred, the rest of the window being background. The
-// design frame fills the screen with exact fit, stretching x and y independently. A touch outside the
+// The view: maps the window (its size in pixels, origin top left) to the design frame, and back. The design
+// frame is shown on the screen: the whole window, or, once a screen shape is set (a phone's 9:16, say), the
+// largest rectangle of that shape that fits the window, centred, the rest of the window being background.
+// The design frame fills the screen with exact fit, stretching x and y independently. A touch outside the
 // screen is outside the design frame. A backend makes the real window behind it; the factory lets game code
 // create "the engine's window-backed view" without knowing the backend.
+//
+// Three kinds of point meet here: window pixels (origin top left), view points (design units, origin top
+// left, as touches are queued) and design points (design units, origin bottom left, as nodes are drawn).
+// Everything that maps between them asks the view it was handed: the input, the renderer, the director.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,11 +21,12 @@ struct ContextAttributes {
   int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 0;
 };
 
-enum class ResolutionPolicy { ExactFit };
+/// How the design frame fills the screen: exact fit stretches it to the screen in x and y independently.
+enum class FitPolicy { ExactFit };
 
 class View {
  public:
-  explicit View(Size frame) : frame_(frame) {}
+  explicit View(Size pixels) : pixels_(pixels) {}
   virtual ~View() = default;
 
   using Factory = std::function<std::unique_ptr<View>(const std::string& name)>;
@@ -34,15 +39,15 @@ class View {
   [[nodiscard]] static ContextAttributes contextAttributes();
 
   /// Window size in pixels.
-  [[nodiscard]] Size getFrameSize() const { return frame_; }
-  virtual void setFrameSize(Size s) { frame_ = s; }
-  void setDesignResolutionSize(float w, float h, ResolutionPolicy p);
+  [[nodiscard]] Size pixelSize() const { return pixels_; }
+  virtual void setPixelSize(Size s) { pixels_ = s; }
+  void setDesignSize(float w, float h, FitPolicy p);
   /// The screen's shape as width / height (9 / 16.f for a tall phone); 0, the default, is the whole window.
   void setScreenAspect(float widthOverHeight) { aspect_ = widthOverHeight > 0 ? widthOverHeight : 0; }
   [[nodiscard]] float screenAspect() const { return aspect_; }
-  /// The screen in window pixels (origin top left): the whole frame, or the largest rectangle of the
+  /// The screen in window pixels (origin top left): the whole window, or the largest rectangle of the
   /// screen's shape that fits it, centred.
-  [[nodiscard]] Rect screenRect() const { return screenRectIn(frame_, aspect_); }
+  [[nodiscard]] Rect screenRect() const { return screenRectIn(pixels_, aspect_); }
   /// The same rectangle inside any area of that many pixels (a backend's drawable, say).
   [[nodiscard]] static Rect screenRectIn(Size area, float aspect);
   /// True when the window pixel lies on the screen.
@@ -58,12 +63,18 @@ class View {
   /// dying away evenly to nothing (for a backend that shakes the window's picture its own way).
   static constexpr double kShakeCyclesPerSecond = 25;
   static constexpr double kShakeWidth = 0.012;
-  /// The design size once set; the frame size before.
-  [[nodiscard]] Size getDesignResolutionSize() const { return hasDesign_ ? design_ : frame_; }
-  [[nodiscard]] bool hasDesignResolution() const { return hasDesign_; }
-  /// Window pixel (origin top left) to design units (origin top left: "in view").
+  /// The design size once set; the window's size in pixels before.
+  [[nodiscard]] Size designSize() const { return hasDesign_ ? design_ : pixels_; }
+  [[nodiscard]] bool hasDesignSize() const { return hasDesign_; }
+  /// Window pixel (origin top left) to a view point (design units, origin top left).
   [[nodiscard]] Vec2 windowToView(Vec2 px) const;
-  /// Design units (origin bottom left) to window pixels (origin top left).
+  /// View point (origin top left) to design point (origin bottom left), and back: y turns over the design
+  /// height.
+  [[nodiscard]] Vec2 viewToDesign(Vec2 inView) const { return {inView.x, designSize().height - inView.y}; }
+  [[nodiscard]] Vec2 designToView(Vec2 design) const { return {design.x, designSize().height - design.y}; }
+  /// Window pixel to design point: windowToView, then viewToDesign.
+  [[nodiscard]] Vec2 windowToDesign(Vec2 px) const { return viewToDesign(windowToView(px)); }
+  /// Design point (origin bottom left) to window pixel (origin top left).
   [[nodiscard]] Vec2 designToWindow(Vec2 d) const;
   [[nodiscard]] float scaleX() const;
   [[nodiscard]] float scaleY() const;
@@ -71,7 +82,7 @@ class View {
   std::string name;
 
  private:
-  Size frame_;
+  Size pixels_;
   Size design_;
   float aspect_ = 0;
   double shakeFrom_ = 0, shakeUntil_ = 0;

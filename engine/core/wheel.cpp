@@ -4,6 +4,6 @@
 
 namespace eng {
 
-Vec2 Wheel::getLocation() const { return Director::getInstance()->convertToGL(locationInView); }
+Vec2 Wheel::getLocation() const { return Director::getInstance()->viewToDesign(locationInView); }
 
 }  // namespace eng

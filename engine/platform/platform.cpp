@@ -14,9 +14,6 @@ bool Platform::launch(Application& app) {
 
 double Platform::time() const { return Director::getInstance()->time(); }
 
-Vec2 Platform::designToWindow(Vec2 design) const {
-  const View* v = Director::getInstance()->getOpenGLView();
-  return v ? v->designToWindow(design) : design;
-}
+Vec2 Platform::designToWindow(Vec2 design) const { return view() ? view()->designToWindow(design) : design; }
 
 }  // namespace eng

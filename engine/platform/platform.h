@@ -1,6 +1,6 @@
 #pragma once
-// Platform: the one shape every platform the game runs on has (a desktop window, a headless batch run,
-// later a browser page). It owns what the engine needs from the machine and puts it in place for the
+// Platform: the one shape every platform the game runs on has (a desktop window, a headless batch run, a
+// browser page). It owns what the engine needs from the machine and puts it in place for the
 // game:
 //   clock     the logic steps at a fixed 1/60 s; the platform decides how its own time maps to steps (a
 //             window accumulates real time, headless takes one step a frame)
@@ -14,8 +14,9 @@
 //     while (platform.runFrame(beforeStep)) platform.waitForNextFrame();
 //
 // Ownership: a platform owns its services, its graphics device and its input source, and is not
-// copyable. The director owns the view once the platform hands it over; the application is the
-// program's, and must outlive the frames it is launched for.
+// copyable. The director owns the view once the platform hands it over, and the platform hands the same
+// view to its input (setView), since a platform makes the view it shows the game in; the application is
+// the program's, and must outlive the frames it is launched for.
 #include <functional>
 #include <optional>
 #include <string>
@@ -77,8 +78,8 @@ class Platform : public PlatformInput {
   [[nodiscard]] virtual GraphicsDevice& graphics() = 0;
   /// Draws the running scene once and saves it as PNG; false where nothing can be drawn or written.
   virtual bool screenshot(const std::string& path) = 0;
-  /// Design point (origin bottom left) to window pixels (origin top left) through the view; unchanged
-  /// without a view.
+  /// Design point (origin bottom left) to window pixels (origin top left) through the view the input maps
+  /// through; unchanged without one.
   [[nodiscard]] Vec2 designToWindow(Vec2 design) const;
 
   // ---- Services (valid from start() on) -----------------------------------------------------------

@@ -6,12 +6,12 @@
 #include "engine/core/view.h"
 
 namespace eng {
-namespace {
-Vec2 toView(Vec2 windowPx) {
-  const View* v = Director::getInstance()->getOpenGLView();
-  return v ? v->windowToView(windowPx) : windowPx;
+
+Vec2 PlatformInput::toView(Vec2 windowPx) const { return view_ ? view_->windowToView(windowPx) : windowPx; }
+
+Vec2 PlatformInput::toDesign(Vec2 inView) const {
+  return view_ ? view_->viewToDesign(inView) : Vec2{inView.x, 0.f - inView.y};
 }
-}  // namespace
 
 void PlatformInput::touch(TouchPhase phase, Vec2 windowPx) {
   InputEvent e;
@@ -22,16 +22,13 @@ void PlatformInput::touch(TouchPhase phase, Vec2 windowPx) {
   Director* d = Director::getInstance();
   // A touch that begins beside the screen (on the background around a phone-shaped screen) goes nowhere,
   // nor does the rest of it.
-  if (phase == TouchPhase::Began) {
-    const View* v = d->getOpenGLView();
-    offScreenTouch_ = v && !v->isOnScreen(windowPx);
-  }
+  if (phase == TouchPhase::Began) offScreenTouch_ = view_ && !view_->isOnScreen(windowPx);
   if (offScreenTouch_) return;
   const Vec2 inView = toView(windowPx);
   if (phase == TouchPhase::Began)
-    overlayOwnsTouch_ = overlayTouch && overlayTouch(phase, d->convertToGL(inView));
+    overlayOwnsTouch_ = overlayTouch && overlayTouch(phase, toDesign(inView));
   else if (overlayOwnsTouch_ && overlayTouch)
-    overlayTouch(phase, d->convertToGL(inView));
+    overlayTouch(phase, toDesign(inView));
   if (overlayOwnsTouch_) return;
   // The dispatcher's switch is read when the queue is delivered, so input is queued regardless here.
   d->getEventDispatcher().queueTouch(phase, inView);

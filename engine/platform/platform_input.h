@@ -1,11 +1,11 @@
 #pragma once
 // PlatformInput: where input enters the engine, whatever produced it (a window's events, a replay, a test).
 // A platform turns what it sees into these calls; they queue the input on the director's dispatcher for
-// the next frame's input phase, in view coordinates (design units, origin top left) through the view's
-// exact fit, and pass lifecycle changes to the application.
+// the next frame's input phase, as view points (design units, origin top left) through the view it was
+// handed (setView), and pass lifecycle changes to the application.
 //
-// Positions are window pixels with the origin at the top left. Before a view exists they are taken as
-// view coordinates unchanged.
+// Positions are window pixels with the origin at the top left. Until a view is handed over they are taken
+// as view points unchanged.
 //
 // Two hooks sit in front of the game:
 //   observer     sees every input as it enters, before anything else (recording a run).
@@ -15,8 +15,8 @@
 //                touch goes to the game alone, so each touch has exactly one owner.
 //   overlayKey   sees key releases (engine codes) first; true takes the key from the game.
 //
-// Ownership: holds its hooks and a non-owning pointer to the application set by setApplication (which
-// must outlive its use, or be reset to null).
+// Ownership: holds its hooks and non-owning pointers to the view set by setView and the application set by
+// setApplication (each must outlive its use, or be replaced or reset to null first).
 #include <functional>
 
 #include "engine/core/event_dispatcher.h"
@@ -25,6 +25,7 @@
 namespace eng {
 
 class Application;
+class View;
 
 /// One input as it entered, for the observer.
 struct InputEvent {
@@ -56,6 +57,13 @@ class PlatformInput {
   /// A wheel turn of `notches` (positive away from the user) with the pointer at a window pixel.
   void wheel(Vec2 windowPx, float notches);
 
+  // ---- The view positions are mapped through ---------------------------------------------------------
+  /// The view whose window the positions are pixels of: the platform hands over the one it made, and
+  /// whoever ends the view (a director reset) takes it back first. Null: positions are view points as
+  /// they are.
+  void setView(View* view) { view_ = view; }
+  [[nodiscard]] View* view() const { return view_; }
+
   // ---- Lifecycle -------------------------------------------------------------------------------------
   /// The application goes to the background: its didEnterBackground, then the platform's own reaction.
   void enterBackground();
@@ -80,7 +88,10 @@ class PlatformInput {
   void notify(const InputEvent& e) {
     if (observer) observer(e);
   }
+  [[nodiscard]] Vec2 toView(Vec2 windowPx) const;
+  [[nodiscard]] Vec2 toDesign(Vec2 inView) const;
 
+  View* view_ = nullptr;
   Application* app_ = nullptr;
   bool overlayOwnsTouch_ = false;
   bool offScreenTouch_ = false;

@@ -118,7 +118,7 @@ EMSCRIPTEN_KEEPALIVE const char* marblesort_frames() {
 }
 
 EMSCRIPTEN_KEEPALIVE void marblesort_input_now() {
-  if (run().platform) (void)run().platform->input().pump();
+  if (run().platform) (void)run().platform->input().pump(run().platform->window());
 }
 
 }  // extern "C"
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   s.redrawOnlyChanges = true;
   // The page moves the whole canvas for a shake: the browser's compositor does that without a redraw.
   s.shakeWithoutMotor = [](float seconds) {
-    const eng::View* v = eng::Director::getInstance()->getOpenGLView();
+    const eng::View* v = run().platform ? run().platform->view() : nullptr;
     const double swing = v ? eng::View::kShakeWidth * v->screenRect().size.width : 0;  // window pixels = CSS pixels
     EM_ASM(
         {

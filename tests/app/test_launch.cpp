@@ -101,11 +101,11 @@ TEST(Launch, AViewThatAlreadyExistsIsReused) {
   GameHarness::Options o;
   o.launch = false;
   GameHarness game(o);
-  eng::Director::getInstance()->setOpenGLView(std::make_unique<eng::View>(eng::Size{500, 700}));
-  eng::View* before = eng::Director::getInstance()->getOpenGLView();
+  eng::Director::getInstance()->setView(std::make_unique<eng::View>(eng::Size{500, 700}));
+  eng::View* before = eng::Director::getInstance()->view();
   ASSERT_TRUE(game.launch());
-  EXPECT_EQ(eng::Director::getInstance()->getOpenGLView(), before);
-  EXPECT_EQ(before->getFrameSize().width, 500.f);
+  EXPECT_EQ(eng::Director::getInstance()->view(), before);
+  EXPECT_EQ(before->pixelSize().width, 500.f);
 }
 
 TEST(Launch, BackgroundStopsTheFrameLoopForegroundRestartsItAndTheMusicIsLeftAlone) {

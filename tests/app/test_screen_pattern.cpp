@@ -112,7 +112,7 @@ TEST(ScreenPattern, TheDesignFactorsFollowTheReportedWindowSize) {
   o.launch = false;
   GameHarness game(o);
   for (const Case& c : cases) {
-    eng::Director::getInstance()->setOpenGLView(std::make_unique<eng::View>(c.size));
+    eng::Director::getInstance()->setView(std::make_unique<eng::View>(c.size));
     EXPECT_FLOAT_EQ(scale::h(), c.h) << c.size.width << "x" << c.size.height;
     EXPECT_FLOAT_EQ(scale::v(), c.v) << c.size.width << "x" << c.size.height;
   }

@@ -14,8 +14,8 @@ class CoreFixture : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60.0;
 
   void SetUp() override {
-    director()->setOpenGLView(std::make_unique<eng::View>(eng::Size{768, 1024}));
-    director()->getOpenGLView()->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
+    director()->setView(std::make_unique<eng::View>(eng::Size{768, 1024}));
+    director()->view()->setDesignSize(768, 1024, eng::FitPolicy::ExactFit);
     scene = eng::Scene::create();
     director()->runWithScene(scene);
   }
@@ -23,11 +23,11 @@ class CoreFixture : public ::testing::Test {
 
   static eng::Director* director() { return eng::Director::getInstance(); }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) director()->mainLoop(kFrame);
+    for (int i = 0; i < n; ++i) director()->stepFrame(kFrame);
   }
   /// A touch at a design point (origin bottom left), queued for the next frame.
   static void touch(eng::EventDispatcher::TouchPhase phase, eng::Vec2 design) {
-    director()->getEventDispatcher().queueTouch(phase, director()->convertToUI(design));
+    director()->getEventDispatcher().queueTouch(phase, director()->designToView(design));
   }
   void tap(eng::Vec2 design) {
     touch(eng::EventDispatcher::TouchPhase::Began, design);

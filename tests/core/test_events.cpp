@@ -119,12 +119,12 @@ TEST_F(Events, AListenerSwitchedOffIsSkippedAndTheGlobalSwitchDropsKeys) {
 
 TEST_F(Events, TheViewMapsWindowPixelsToTheDesignFrameWithExactFit) {
   View v({576, 768});
-  v.setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+  v.setDesignSize(768, 1024, FitPolicy::ExactFit);
   const Vec2 p = v.windowToView({288, 192});
   EXPECT_FLOAT_EQ(p.x, 384.f);
   EXPECT_FLOAT_EQ(p.y, 256.f);
   View wide({1000, 500});
-  wide.setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+  wide.setDesignSize(768, 1024, FitPolicy::ExactFit);
   const Vec2 q = wide.windowToView({1000, 500});
   EXPECT_FLOAT_EQ(q.x, 768.f);
   EXPECT_FLOAT_EQ(q.y, 1024.f);
@@ -197,7 +197,7 @@ TEST_F(Events, AWheelTurnGoesTopMostFirstUntilOneTakesIt) {
     const bool belowOnTop = c.belowGlobalZ != 0.f;
     below->addWheelListener(wheelLogger(log, "below", belowOnTop ? c.topTakes : true));
     above->addWheelListener(wheelLogger(log, "above", belowOnTop ? true : c.topTakes));
-    director()->getEventDispatcher().queueWheel(director()->convertToUI({5, 5}), -1);
+    director()->getEventDispatcher().queueWheel(director()->designToView({5, 5}), -1);
     frames(1);
     EXPECT_EQ(log, c.want);
     scene->removeAllChildren();
@@ -221,7 +221,7 @@ TEST_F(Events, AWheelTurnSkipsSwitchedOffAndLeftListenersAndIgnoresTheTouchSwitc
   gone->removeFromParent();
   // The switch is the screens' lock on touches and keys; the wheel only ever scrolled, and still does.
   director()->getEventDispatcher().setEnabled(false);
-  director()->getEventDispatcher().queueWheel(director()->convertToUI({5, 5}), 1);
+  director()->getEventDispatcher().queueWheel(director()->designToView({5, 5}), 1);
   frames(1);
   director()->getEventDispatcher().setEnabled(true);
   EXPECT_EQ(log, (std::vector<std::string>{"on:1@5,5"}));

@@ -48,8 +48,8 @@ class ContractApp : public Application {
   bool didFinishLaunching() override {
     calls.push_back("launched");
     Director* d = Director::getInstance();
-    if (!d->getOpenGLView()) d->setOpenGLView(View::create("contract"));
-    d->getOpenGLView()->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    if (!d->view()) d->setView(View::create("contract"));
+    d->view()->setDesignSize(768, 1024, FitPolicy::ExactFit);
     Scene* s = Scene::create();
     layer = createAutoreleased<RecordingLayer>();
     s->addChild(layer);
@@ -364,7 +364,7 @@ TEST(HeadlessWithTheNullDevice, DrawsNothingTakesNoScreenshotAndKeepsImageSizes)
   const auto ball = p.graphics().loadTexture("ball.png");
   EXPECT_EQ(ball->width(), 40);
   EXPECT_EQ(ball->height(), 30);
-  Director::getInstance()->setOpenGLView(std::make_unique<View>(Size{768, 1024}));
+  Director::getInstance()->setView(std::make_unique<View>(Size{768, 1024}));
   Director::getInstance()->runWithScene(Scene::create());
   p.step();
   EXPECT_EQ(null->nullRenderer().counters().frames, 1u);

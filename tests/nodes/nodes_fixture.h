@@ -31,7 +31,7 @@ struct DrawCall {
 
 class RecordingRenderer : public eng::Renderer {
  public:
-  void beginFrame() override {
+  void beginFrame(const eng::View*, double) override {
     draws.clear();
     clips.clear();
   }
@@ -91,8 +91,8 @@ class NodesTest : public ::testing::Test {
 
   void SetUp() override {
     eng::Director* d = eng::Director::getInstance();
-    d->setOpenGLView(std::make_unique<eng::View>(eng::Size{kWinW, kWinH}));
-    d->getOpenGLView()->setDesignResolutionSize(kWinW, kWinH, eng::ResolutionPolicy::ExactFit);
+    d->setView(std::make_unique<eng::View>(eng::Size{kWinW, kWinH}));
+    d->view()->setDesignSize(kWinW, kWinH, eng::FitPolicy::ExactFit);
     d->setGraphics(&gfx);
     eng::TextureCache::getInstance().clear();
     catchAllBegan = 0;
@@ -106,7 +106,7 @@ class NodesTest : public ::testing::Test {
   }
 
   static void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoop(1.0 / 60);
+    for (int i = 0; i < n; ++i) eng::Director::getInstance()->stepFrame(1.0 / 60);
   }
 
   /// Queues a touch at a point in drawing coordinates and runs the frame that delivers it.

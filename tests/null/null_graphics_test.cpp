@@ -136,14 +136,14 @@ TEST_F(NullGraphicsTest, GivenSizersReplaceTheFilesAndTheEstimate) {
 TEST_F(NullGraphicsTest, AWholeSceneIsLaidOutAndDrawnThroughIt) {
   NullGraphics g;
   Director* d = Director::getInstance();
-  d->setOpenGLView(std::make_unique<View>(Size{768, 1024}));
+  d->setView(std::make_unique<View>(Size{768, 1024}));
   d->setGraphics(&g);
   Scene* scene = Scene::create();
   Sprite* ball = Sprite::create("ball.png");
   scene->addChild(ball);
   d->runWithScene(scene);
   EXPECT_EQ(ball->getContentSize(), (Size{64, 32})) << "layout sees the real image size";
-  d->mainLoop(1.0 / 60);
+  d->stepFrame(1.0 / 60);
   EXPECT_EQ(g.nullRenderer().counters().frames, 1u);
   EXPECT_EQ(g.nullRenderer().counters().textures, 1u);
 }

@@ -31,8 +31,8 @@ class PlatformFixture : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
     eng::Director* d = eng::Director::getInstance();
-    d->setOpenGLView(std::make_unique<eng::View>(eng::Size{768, 1024}));
-    d->getOpenGLView()->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
+    d->setView(std::make_unique<eng::View>(eng::Size{768, 1024}));
+    d->view()->setDesignSize(768, 1024, eng::FitPolicy::ExactFit);
     device = std::make_unique<eng::RecordingDevice>((dir / "writable").string());
     std::filesystem::create_directories(dir / "writable");
     store = eng::openSqliteStore((dir / "store.sqlite").string()).store;
@@ -54,7 +54,7 @@ class PlatformFixture : public ::testing::Test {
   }
 
   static void frames(int n) {
-    for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoop(1.0 / 60.0);
+    for (int i = 0; i < n; ++i) eng::Director::getInstance()->stepFrame(1.0 / 60.0);
   }
 
   std::filesystem::path dir;

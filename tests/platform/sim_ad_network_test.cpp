@@ -365,7 +365,7 @@ class RectRenderer : public eng::Renderer {
     eng::Rect rect;
     bool opaqueFill;
   };
-  void beginFrame() override {}
+  void beginFrame(const eng::View*, double) override {}
   void drawTexture(const eng::Texture&, const eng::Affine& m, eng::Size size, eng::Color4B, eng::BlendMode) override {
     items.push_back({m.applyRect({0, 0, size.width, size.height}), false});
   }

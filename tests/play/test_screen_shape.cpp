@@ -39,7 +39,7 @@ class ScreenShape : public PlayFixture, public ::testing::WithParamInterface<Sha
 
 TEST_P(ScreenShape, TheScreenIsAPhonesNineBySixteenCentredInTheWindow) {
   startLevel(3);
-  const eng::Rect screen = eng::Director::getInstance()->getOpenGLView()->screenRect();
+  const eng::Rect screen = eng::Director::getInstance()->view()->screenRect();
   EXPECT_NEAR(screen.size.width / screen.size.height, 9.f / 16.f, 0.01f);
   const eng::Size w = GetParam().window;
   EXPECT_TRUE(screen.size.width == w.width || screen.size.height == w.height) << "the largest that fits";
@@ -72,7 +72,7 @@ TEST_P(ScreenShape, TheTubeUnderThePointerIsTheTubeThatIsHit) {
 }
 
 TEST_P(ScreenShape, ATouchBesideTheScreenGoesNowhere) {
-  const eng::Rect screen = eng::Director::getInstance()->getOpenGLView()->screenRect();
+  const eng::Rect screen = eng::Director::getInstance()->view()->screenRect();
   const eng::Size w = GetParam().window;
   if (screen.size.width == w.width && screen.size.height == w.height) GTEST_SKIP() << "no room beside the screen";
   PlayArea* p = startLevel(3);

@@ -34,8 +34,8 @@ class RenderTest : public EngineTest {
         w, h, [this](const std::string& n) { return n.starts_with('/') ? n : tmp_.file(n); }, &error);
     ASSERT_NE(g_, nullptr) << error;
     auto v = std::make_unique<View>(Size{static_cast<float>(w), static_cast<float>(h)});
-    v->setDesignResolutionSize(design.width, design.height, ResolutionPolicy::ExactFit);
-    Director::getInstance()->setOpenGLView(std::move(v));
+    v->setDesignSize(design.width, design.height, FitPolicy::ExactFit);
+    Director::getInstance()->setView(std::move(v));
     Director::getInstance()->setGraphics(g_.get());
     scene_ = Scene::create();
     Director::getInstance()->runWithScene(scene_);
@@ -51,6 +51,11 @@ class RenderTest : public EngineTest {
     return s;
   }
   void draw() { Director::getInstance()->drawScene(); }
+  // Starts a frame by hand through the director's view, as the director's own frames start.
+  static void beginFrame(SdlRenderer& r) {
+    const Director* d = Director::getInstance();
+    r.beginFrame(d->view(), d->time());
+  }
   SDL_Color px(int x, int y) { return sdltest::pixelAt(g_->surface(), x, y); }
   void png(const std::string& name, int w, int h, const std::function<SDL_Color(int, int)>& c) {
     sdltest::writePng(tmp_.file(name), w, h, c);

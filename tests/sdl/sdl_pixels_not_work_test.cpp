@@ -190,7 +190,7 @@ TEST_F(PixelsNotWork, ImagesKeepOnlyTheirNonTransparentPart) {
 TEST_F(PixelsNotWork, TheSurroundIsPaintedWhereItShowsAndOnlyWhenItChanged) {
   // A 9:16 screen in a 200 × 160 target: 90 × 160 in the middle, the surround left and right of it.
   open(200, 160, {90, 160});
-  Director::getInstance()->getOpenGLView()->setScreenAspect(9 / 16.f);
+  Director::getInstance()->view()->setScreenAspect(9 / 16.f);
   solid("bg.png", 90, 160, kBlue);
   sprite("bg.png", {45, 80});
   SdlRenderer& r = g_->sdlRenderer();

@@ -31,7 +31,7 @@ class SdlPlatformTest : public sdltest::EngineTest {
     std::string error;
     ASSERT_TRUE(platform_->start(&error)) << error;
     Director::getInstance()->runWithScene(Scene::create());
-    platform_->input().pump();  // whatever the window itself queued on opening
+    platform_->input().pump(platform_->window());  // whatever the window itself queued on opening
   }
   void TearDown() override {
     platform_.reset();
@@ -110,9 +110,9 @@ TEST_F(SdlPlatformTest, NothingStepsWhileTheGameIsStoppedAndThatTimeIsNotMadeUpL
 namespace {
 
 TEST_F(SdlPlatformTest, WithoutAMotorAVibrationShakesTheDrawnScreenForItsTimeAndTouchesStayPut) {
-  View* view = Director::getInstance()->getOpenGLView();
+  View* view = Director::getInstance()->view();
   ASSERT_NE(view, nullptr);
-  view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+  view->setDesignSize(768, 1024, FitPolicy::ExactFit);
   view->setScreenAspect(9.f / 16.f);
   auto* sdl = dynamic_cast<SdlGraphics*>(&platform_->graphics());
   ASSERT_NE(sdl, nullptr);
@@ -126,13 +126,13 @@ TEST_F(SdlPlatformTest, WithoutAMotorAVibrationShakesTheDrawnScreenForItsTimeAnd
   EXPECT_EQ(platform_->device().vibrationCount(), 1u);
   std::vector<int> offsets;
   for (int i = 0; i < 6; ++i) {
-    Director::getInstance()->mainLoop(1.0 / 60);
+    Director::getInstance()->stepFrame(1.0 / 60);
     offsets.push_back(drawnAt() - still);
     EXPECT_EQ(view->windowToView({150, 200}), touch) << "only the picture moves";
   }
   EXPECT_NE(*std::max_element(offsets.begin(), offsets.end()), 0);
   EXPECT_NE(*std::min_element(offsets.begin(), offsets.end()), 0) << "side to side";
-  for (int i = 0; i < 3; ++i) Director::getInstance()->mainLoop(1.0 / 60);
+  for (int i = 0; i < 3; ++i) Director::getInstance()->stepFrame(1.0 / 60);
   EXPECT_EQ(drawnAt(), still) << "still again once the vibration's time is over";
 }
 

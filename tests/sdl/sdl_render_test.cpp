@@ -90,7 +90,7 @@ TEST_F(RenderTest, BlendModesAndTranslucentFills) {
   solid("white.png", 10, 10, kWhite);
   RefPtr<Texture> white = g_->loadTexture("white.png");
   SdlRenderer& r = g_->sdlRenderer();
-  r.beginFrame();
+  beginFrame(r);
   r.fillRect(Affine::identity(), {30, 10}, {0, 255, 0, 255});
   // Additive red on green is yellow; a half-opaque alpha draw mixes; blending off replaces, alpha too.
   r.drawTexture(*white, Affine::identity(), {10, 10}, {255, 0, 0, 255}, BlendMode::Additive);
@@ -155,7 +155,7 @@ TEST_F(RenderTest, ClipsIntersectAndCutChildren) {
   // Nested clips intersect; a disjoint one draws nothing; popping restores the outer one.
   SdlRenderer& r = g_->sdlRenderer();
   RefPtr<Texture> white = g_->loadTexture("white.png");
-  r.beginFrame();
+  beginFrame(r);
   r.pushClip({0, 0, 60, 60});
   r.pushClip({40, 40, 60, 60});  // → 40..60
   r.drawTexture(*white, Affine::identity(), {100, 100}, {255, 255, 255, 255}, BlendMode::None);
@@ -277,7 +277,7 @@ TEST_F(RenderTest, TextIsWhiteSizedAndAlignedInItsBox) {
     ASSERT_EQ(t->height(), 80);
     // Draw it at the origin, white on black, and find the ink's centre.
     SdlRenderer& r = g_->sdlRenderer();
-    r.beginFrame();
+    beginFrame(r);
     r.drawTexture(*t, Affine{1, 0, 0, 1, 0, 20}, {200, 80}, {255, 255, 255, 255}, BlendMode::Alpha);
     r.endFrame();
     long sx = 0, sy = 0, n = 0;
@@ -391,7 +391,7 @@ TEST_F(RenderTest, StatisticsShowFiguresInTheBottomLeftCorner) {
   EXPECT_EQ(stats.text(), "60.0 FPS\n2.00 MS\n7 NODES");
   // Over the finished frame, as the platform draws them.
   SdlRenderer& r = g_->sdlRenderer();
-  r.beginFrame();
+  beginFrame(r);
   r.endFrame();
   stats.draw(g_->sdl());
   SDL_RenderFlush(g_->sdl());

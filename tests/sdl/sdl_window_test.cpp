@@ -35,15 +35,16 @@ class WindowTest : public sdltest::EngineTest {
     auto v = SdlWindowView::open(o, &error);
     ASSERT_NE(v, nullptr) << error;
     view_ = v.get();
-    view_->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    view_->setDesignSize(768, 1024, FitPolicy::ExactFit);
+    sink_.setView(view_);
     Director* d = Director::getInstance();
-    d->setOpenGLView(std::move(v));
+    d->setView(std::move(v));
     d->setGraphics(&view_->graphics());
     Scene* s = Scene::create();
     layer_ = createAutoreleased<RecordingLayer>();
     s->addChild(layer_);
     d->runWithScene(s);
-    input_.pump();  // whatever the window itself queued on opening
+    input_.pump(view_);  // whatever the window itself queued on opening
   }
 
   void push(SDL_Event e) { SDL_PushEvent(&e); }
@@ -78,8 +79,8 @@ class WindowTest : public sdltest::EngineTest {
   }
   // Pumps the events and runs one frame so the game receives them.
   void frame() {
-    input_.pump();
-    Director::getInstance()->mainLoop(1.0 / 60);
+    input_.pump(view_);
+    Director::getInstance()->stepFrame(1.0 / 60);
   }
 
   sdltest::TempDir tmp_;
@@ -90,7 +91,7 @@ class WindowTest : public sdltest::EngineTest {
 };
 
 TEST_F(WindowTest, AClickBecomesATouchAtTheExactFitViewPoint) {
-  EXPECT_EQ(view_->getFrameSize(), (Size{600, 400}));
+  EXPECT_EQ(view_->pixelSize(), (Size{600, 400}));
   // 600 × 400 pixels onto 768 × 1024: x × 1.28, y × 2.56.
   mouse(SDL_MOUSEBUTTONDOWN, 300, 100);
   mouse(SDL_MOUSEMOTION, 330, 150);
@@ -102,8 +103,8 @@ TEST_F(WindowTest, AClickBecomesATouchAtTheExactFitViewPoint) {
 
 TEST_F(WindowTest, TheMappingFollowsAResize) {
   windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 384, 1024);
-  input_.pump();
-  EXPECT_EQ(view_->getFrameSize(), (Size{384, 1024}));
+  input_.pump(view_);
+  EXPECT_EQ(view_->pixelSize(), (Size{384, 1024}));
   mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
   mouse(SDL_MOUSEBUTTONUP, 100, 100);
   frame();
@@ -175,17 +176,17 @@ TEST_F(WindowTest, BackgroundAndForegroundAreReportedOncePerChange) {
   };
   windowEvent(SDL_WINDOWEVENT_MINIMIZED);
   windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-  input_.pump();
+  input_.pump(view_);
   EXPECT_EQ(bg, 1);
   EXPECT_EQ(fg, 0);
   EXPECT_TRUE(input_.inBackground());
   windowEvent(SDL_WINDOWEVENT_RESTORED);
   windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  input_.pump();
+  input_.pump(view_);
   EXPECT_EQ(bg, 1);
   EXPECT_EQ(fg, 1);
   windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-  input_.pump();
+  input_.pump(view_);
   EXPECT_EQ(bg, 2);
 }
 
@@ -194,17 +195,17 @@ TEST_F(WindowTest, F3TogglesStatisticsAndCloseQuits) {
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_F3;
   push(e);
-  EXPECT_TRUE(input_.pump());
+  EXPECT_TRUE(input_.pump(view_));
   EXPECT_TRUE(Director::getInstance()->isDisplayStats());
   e.key.repeat = 1;  // held down: no second toggle
   push(e);
-  input_.pump();
+  input_.pump(view_);
   EXPECT_TRUE(Director::getInstance()->isDisplayStats());
 
   SDL_Event q{};
   q.type = SDL_QUIT;
   push(q);
-  EXPECT_FALSE(input_.pump());
+  EXPECT_FALSE(input_.pump(view_));
   EXPECT_TRUE(input_.quitRequested());
 }
 
@@ -214,7 +215,7 @@ TEST_F(WindowTest, TheWheelScrollsTheScrollViewUnderThePointer) {
   sv->setPosition(100, 100);  // design 100..500 × 100..500 → window x 78..390, y 203..359
   sv->setInnerContainerSize({400, 2000});
   layer_->addChild(sv);
-  Director::getInstance()->mainLoop(1.0 / 60);
+  Director::getInstance()->stepFrame(1.0 / 60);
   const float top = sv->getInnerContainerPosition().y;
   SDL_Event e{};
   e.type = SDL_MOUSEWHEEL;
@@ -224,12 +225,12 @@ TEST_F(WindowTest, TheWheelScrollsTheScrollViewUnderThePointer) {
   e.wheel.mouseY = 300;
   push(e);
   frame();
-  for (int i = 0; i < 60; ++i) Director::getInstance()->mainLoop(1.0 / 60);  // the notches glide there
+  for (int i = 0; i < 60; ++i) Director::getInstance()->stepFrame(1.0 / 60);  // the notches glide there
   EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * ScrollView::kWheelStep);
   e.wheel.mouseX = 500;  // outside the view
   push(e);
   frame();
-  for (int i = 0; i < 60; ++i) Director::getInstance()->mainLoop(1.0 / 60);
+  for (int i = 0; i < 60; ++i) Director::getInstance()->stepFrame(1.0 / 60);
   EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, top + 2 * ScrollView::kWheelStep);
 }
 
@@ -246,13 +247,13 @@ TEST(WindowFactory, MakesTheDirectorsViewGraphicsAndScreenshots) {
   ASSERT_NE(w, nullptr);
   EXPECT_STREQ(SDL_GetWindowTitle(w->window()), "Marble Sort");
   // With no size asked for, the window is a phone's 9:16, as tall as the desktop comfortably allows.
-  const Size frame = v->getFrameSize();
+  const Size frame = v->pixelSize();
   EXPECT_NEAR(frame.width / frame.height, 9.f / 16.f, 0.01f);
   EXPECT_GE(frame.height, 320.f);
   Director* d = Director::getInstance();
   EXPECT_EQ(d->graphics(), &w->graphics());
-  v->setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
-  d->setOpenGLView(std::move(v));
+  v->setDesignSize(768, 1024, FitPolicy::ExactFit);
+  d->setView(std::move(v));
   d->runWithScene(Scene::create());
   EXPECT_TRUE(captureScreen(tmp.file("shot.png")));
   SDL_Surface* s = IMG_Load(tmp.file("shot.png").c_str());

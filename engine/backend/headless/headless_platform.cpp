@@ -57,7 +57,12 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : impl_(std::make_un
   if (m.options.seed) random().seed(*m.options.seed);
 
   const Size frame = m.options.windowSize;
-  View::setFactory([frame](const std::string&) { return std::make_unique<View>(frame); });
+  // The launch makes the view through this; the input maps through the view that was made.
+  View::setFactory([this, frame](const std::string&) {
+    auto view = std::make_unique<View>(frame);
+    setView(view.get());
+    return view;
+  });
 
   if (!m.options.nullGraphics) m.graphics = makeOffscreenGraphics(frame, m.services.assets());
   m.drawable = m.graphics != nullptr;
@@ -69,6 +74,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : impl_(std::make_un
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
+  setView(nullptr);
   Director::reset();
   setScreenshotter(nullptr);
   View::setFactory(nullptr);
@@ -98,7 +104,7 @@ bool HeadlessPlatform::runFrame(const StepHook& beforeStep) {
   return true;
 }
 
-void HeadlessPlatform::step() { Director::getInstance()->mainLoop(kFrame); }
+void HeadlessPlatform::step() { Director::getInstance()->stepFrame(kFrame); }
 
 void HeadlessPlatform::advance(double seconds) {
   if (seconds <= 0) return;

@@ -20,7 +20,7 @@ class NullRenderer final : public Renderer {
     std::uint64_t clips = 0;     ///< pushClip calls
   };
 
-  void beginFrame() override { ++counters_.frames; }
+  void beginFrame(const View*, double) override { ++counters_.frames; }
   void drawTexture(const Texture&, const Affine&, Size, Color4B, BlendMode) override { ++counters_.textures; }
   void fillRect(const Affine&, Size, Color4B) override { ++counters_.fills; }
   void pushClip(const Rect&) override { ++counters_.clips; }

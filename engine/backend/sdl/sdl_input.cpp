@@ -8,13 +8,13 @@
 
 namespace eng {
 
-bool SdlInput::pump() {
+bool SdlInput::pump(SdlWindowView* window) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  while (SDL_PollEvent(&e)) handle(e, window);
   return !quit_;
 }
 
-void SdlInput::handle(const SDL_Event& e) {
+void SdlInput::handle(const SDL_Event& e, SdlWindowView* window) {
   switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
 
@@ -49,10 +49,9 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      const View* v = Director::getInstance()->getOpenGLView();
-      if (!v) break;
+      if (!window) break;
       // Finger positions are fractions of the window.
-      const Size f = v->getFrameSize();
+      const Size f = window->pixelSize();
       const Vec2 px{e.tfinger.x * f.width, e.tfinger.y * f.height};
       if (e.type == SDL_FINGERDOWN) {
         if (mouseDown_ || fingerDown_) break;
@@ -69,7 +68,7 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_F11) {
-        if (auto* w = dynamic_cast<SdlWindowView*>(Director::getInstance()->getOpenGLView())) w->toggleFullscreen();
+        if (window) window->toggleFullscreen();
       } else if (e.key.keysym.sym == SDLK_F3) {
         Director* d = Director::getInstance();
         d->setDisplayStats(!d->isDisplayStats());
@@ -85,8 +84,7 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (View* v = Director::getInstance()->getOpenGLView())
-            v->setFrameSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+          if (window) window->setPixelSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
           break;
 #ifdef __EMSCRIPTEN__
         // A browser tab put behind another is hidden (it may keep its focus).

@@ -8,8 +8,9 @@
 // reports "will enter foreground" once. The
 // close button asks to quit.
 //
-// Ownership: holds a reference to its PlatformInput, which must outlive it; reads the director's view at
-// each event.
+// Ownership: holds a reference to its PlatformInput, which must outlive it. The window the events come from
+// is handed to each pump (finger positions are fractions of its size, F11 and a resize go to it); the
+// positions are mapped to the game through the PlatformInput's view.
 #include <SDL2/SDL.h>
 
 #include "engine/core/event_dispatcher.h"
@@ -18,6 +19,7 @@
 namespace eng {
 
 class PlatformInput;
+class SdlWindowView;
 
 class SdlInput {
  public:
@@ -25,10 +27,11 @@ class SdlInput {
 
   explicit SdlInput(PlatformInput& sink) : sink_(sink) {}
 
-  /// Handles every pending SDL event; false once quitting was asked for (now or before).
-  bool pump();
+  /// Handles every pending SDL event of `window` (null: none open); false once quitting was asked for (now
+  /// or before).
+  bool pump(SdlWindowView* window);
   /// Handles one event (custom loops, tests).
-  void handle(const SDL_Event& e);
+  void handle(const SDL_Event& e, SdlWindowView* window);
   /// True once the window's close button (or SDL_QUIT) was seen.
   [[nodiscard]] bool quitRequested() const { return quit_; }
   /// True between a background report and the next foreground report.

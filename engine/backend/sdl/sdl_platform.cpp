@@ -46,6 +46,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options)
 
 SdlPlatform::~SdlPlatform() {
   setApplication(nullptr);
+  setView(nullptr);
   Director::reset();  // the window goes with the view
   View::setFactory(nullptr);
   services_.uninstall();
@@ -74,7 +75,9 @@ bool SdlPlatform::start(std::string* error) {
     View::setFactory(nullptr);
     return false;
   }
-  Director::getInstance()->setOpenGLView(std::move(view));
+  // The director owns the window; the input maps through it and the frames draw and show it.
+  setView(view.get());
+  Director::getInstance()->setView(std::move(view));
 
   mixer_ = std::make_unique<SdlAudio>(resolve);
   haptics_ = std::make_unique<SdlDevice>(options_.writableDir);
@@ -82,9 +85,8 @@ bool SdlPlatform::start(std::string* error) {
   if (options_.shakeWithoutMotor) {
     haptics_->setWithoutMotor(options_.shakeWithoutMotor);
   } else {
-    haptics_->setWithoutMotor([](float seconds) {
-      Director* d = Director::getInstance();
-      if (View* v = d->getOpenGLView()) v->shake(d->time(), seconds);
+    haptics_->setWithoutMotor([this](float seconds) {
+      if (View* v = this->view()) v->shake(time(), seconds);
     });
   }
   PlatformServices::Outputs outputs;
@@ -103,7 +105,7 @@ double SdlPlatform::now() {
 }
 
 bool SdlPlatform::runFrame(const StepHook& beforeStep) {
-  if (!input_.pump()) return false;
+  if (!input_.pump(window())) return false;
   Director* d = Director::getInstance();
   const double start = now();
   if (!clock_.started()) nextFrame_ = start + 1.0 / std::max(1.0, options_.framesPerSecond);
@@ -125,7 +127,7 @@ bool SdlPlatform::runSteps(int steps, double step, const StepHook& beforeStep) {
   bool goOn = true;
   for (int i = 0; i < steps && goOn; ++i) {
     goOn = !beforeStep || beforeStep(d->time());
-    if (goOn) d->mainLoop(step);
+    if (goOn) d->stepFrame(step);
   }
   d->setDrawEnabled(drawOn);
   return goOn;
@@ -156,9 +158,7 @@ void SdlPlatform::waitForNextFrame() {
   if (nextFrame_ < now() - frame) nextFrame_ = now() + frame;  // fell behind: don't sprint to catch up
 }
 
-SdlWindowView* SdlPlatform::window() const {
-  return dynamic_cast<SdlWindowView*>(Director::getInstance()->getOpenGLView());
-}
+SdlWindowView* SdlPlatform::window() const { return dynamic_cast<SdlWindowView*>(view()); }
 
 GraphicsDevice& SdlPlatform::graphics() {
   if (SdlWindowView* w = window()) return w->graphics();

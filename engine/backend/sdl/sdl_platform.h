@@ -80,7 +80,8 @@ class SdlPlatform final : public Platform {
   [[nodiscard]] AssetLocator& assets() override { return services_.assets(); }
 
   // ---- The desktop's own ---------------------------------------------------------------------------
-  /// The window (the director's view), or null before start() or once it is gone.
+  /// The window it opened (the view its input maps through; the director owns it), or null before start()
+  /// or once the view was taken back (setView(nullptr)).
   [[nodiscard]] SdlWindowView* window() const;
   [[nodiscard]] SdlInput& input() { return input_; }
   /// Frames drawn and presented so far (not those left out as unchanged, see redrawOnlyChanges).

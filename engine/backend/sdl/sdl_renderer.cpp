@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "engine/backend/sdl/sdl_rects.h"
-#include "engine/core/director.h"
 #include "engine/core/view.h"
 
 namespace eng {
@@ -93,7 +92,7 @@ void SdlRenderer::useSizedCopies(std::uint32_t format, std::size_t budgetBytes) 
   copies_ = std::make_unique<SizedCopies>(r_, format, budgetBytes);
 }
 
-void SdlRenderer::updateMapping() {
+void SdlRenderer::updateMapping(const View* v, double time) {
   int w = 0, h = 0;
   if (SDL_Texture* target = SDL_GetRenderTarget(r_))
     SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
@@ -103,16 +102,15 @@ void SdlRenderer::updateMapping() {
   outH_ = h;
   // Exact fit onto the view's screen within whatever we draw into (the window, or a capture target of its
   // size): the whole target, or the phone-shaped rectangle in its middle.
-  const View* v = Director::getInstance()->getOpenGLView();
   const Rect screen = View::screenRectIn({static_cast<float>(w), static_cast<float>(h)}, v ? v->screenAspect() : 0);
   screen_ = {roundi(screen.minX()), roundi(screen.minY()), roundi(screen.size.width), roundi(screen.size.height)};
   // A vibration shown as a shake moves the picture only, for a few frames.
   if (v) {
-    const Vec2 shake = v->shakeOffset(Director::getInstance()->time());
+    const Vec2 shake = v->shakeOffset(time);
     screen_.x += roundi(shake.x);
     screen_.y += roundi(shake.y);
   }
-  Size d = v ? v->getDesignResolutionSize() : Size{};
+  Size d = v ? v->designSize() : Size{};
   if (d.width <= 0 || d.height <= 0) d = screen.size;
   sx_ = d.width > 0 ? static_cast<float>(screen_.w) / d.width : 1.f;
   sy_ = d.height > 0 ? static_cast<float>(screen_.h) / d.height : 1.f;
@@ -123,8 +121,8 @@ bool SdlRenderer::letterboxed() const {
   return screen_.x != 0 || screen_.y != 0 || screen_.w != outW_ || screen_.h != outH_;
 }
 
-void SdlRenderer::beginFrame() {
-  updateMapping();
+void SdlRenderer::beginFrame(const View* view, double time) {
+  updateMapping(view, time);
   clips_.clear();
   clipIndices_.clear();
   clipEmpty_ = false;

@@ -48,15 +48,16 @@ class SdlRenderer final : public Renderer {
   explicit SdlRenderer(SDL_Renderer* r);
   ~SdlRenderer() override;
 
-  void beginFrame() override;
+  void beginFrame(const View* view, double time) override;
   void drawTexture(const Texture& tex, const Affine& toWorld, Size size, Color4B color, BlendMode blend) override;
   void fillRect(const Affine& toWorld, Size size, Color4B color) override;
   void pushClip(const Rect& designRect) override;
   void popClip() override;
   void endFrame() override;
 
-  /// Re-reads the target size and the view's design size (beginFrame does this).
-  void updateMapping();
+  /// Re-reads the target size and maps the design frame onto the screen of `view` (null: the whole target)
+  /// at game time `time` (beginFrame does this).
+  void updateMapping(const View* view, double time);
   /// Target pixels per design unit, as of the last beginFrame / updateMapping.
   [[nodiscard]] float scaleX() const { return sx_; }
   [[nodiscard]] float scaleY() const { return sy_; }

@@ -99,7 +99,7 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const SdlWindowOptions& o, st
   if (!resolve) resolve = [](const std::string& name) { return services().assets().path(name); };
   auto g = std::make_unique<SdlGraphics>(r, std::move(resolve));
   std::unique_ptr<SdlWindowView> v(new SdlWindowView(w, std::move(g), ownsVideo));
-  v->syncFrameSize();
+  v->syncPixelSize();
   return v;
 }
 
@@ -118,10 +118,10 @@ SdlWindowView::~SdlWindowView() {
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void SdlWindowView::syncFrameSize() {
+void SdlWindowView::syncPixelSize() {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+  setPixelSize({static_cast<float>(w), static_cast<float>(h)});
 }
 
 bool SdlWindowView::isMinimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
@@ -158,7 +158,7 @@ void SdlWindowView::toggleFullscreen() {
   } else if (SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     logf("fullscreen: %s", SDL_GetError());
   }
-  syncFrameSize();
+  syncPixelSize();
 }
 
 void SdlWindowView::present() { SDL_RenderPresent(graphics_->sdl()); }

@@ -51,7 +51,7 @@ class SdlWindowView final : public View {
   void toggleFullscreen();
   [[nodiscard]] bool isFullscreen() const;
   /// Reads the window's current size into the frame size.
-  void syncFrameSize();
+  void syncPixelSize();
   /// Shows the frame drawn since the last present.
   void present();
 
