@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/director.h"
+#include "puzzle/level_bands.h"
 #include "screens/exit_popup/exit_popup.h"
 #include "screens/home/main_screen.h"
 #include "screens/level_complete/level_complete.h"
@@ -65,5 +66,12 @@ bool hasPopup(const ScreenLayer& screen, Popup popup) {
 }  // namespace
 
 void install() { screen_changes::install({createScene, addPopup, hasPopup}); }
+
+void startLevel(std::int32_t level) {
+  SelectedLevel = level;
+  // As if the level before had just been played, which is where a player always comes from.
+  SelectedPlayArea = bands::tubeCountToPlay(level - 1, SelectedPlayArea);
+  eng::Director::getInstance()->replaceScene(createScene(Screen::Play));
+}
 
 }  // namespace screen_navigator

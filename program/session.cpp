@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/game_application.h"
+#include "app/screen_navigator.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
 #include "engine/core/log.h"
@@ -21,8 +22,6 @@
 #include "program/dump/board_dump.h"
 #include "program/dump/shell_dump.h"
 #include "program/state_dump.h"
-#include "puzzle/level_bands.h"
-#include "screens/play/play_area.h"
 #include "shell/globals.h"
 
 Session::Session(const ProgramOptions& options, const std::optional<ParsedReplay>& replay, eng::Platform& platform)
@@ -120,13 +119,7 @@ void Session::launch() {
   eng::logDebugf("store: %s", platform_.store().path().c_str());
   app_ = &createGameApplication();
   platform_.launch(*app_);
-  if (!options_.level) return;
-  // As if the level had been chosen on the level select screen: the option writes nothing to the store.
-  SelectedLevel = *options_.level;
-  // A level in no band (336) is played on the board of the level before it, which a player always
-  // comes from; started directly there was none, so it is set up as that level's would have been.
-  if (bands::tubeCountForLevel(SelectedLevel) == 0) SelectedPlayArea = bands::tubeCountForLevel(SelectedLevel - 1);
-  eng::Director::getInstance()->replaceScene(PlayArea::createScene());
+  if (options_.level) screen_navigator::startLevel(*options_.level);
 }
 
 bool Session::step() {

@@ -24,6 +24,11 @@ std::int32_t tubeCountForLevel(std::int32_t level) {
   return 0;
 }
 
+std::int32_t tubeCountToPlay(std::int32_t level, std::int32_t previousTubes) {
+  const std::int32_t tubes = tubeCountForLevel(level);
+  return tubes != 0 ? tubes : previousTubes;
+}
+
 std::int32_t ballCountForTubes(std::int32_t tubes) {
   if (tubes == 2) return 4;
   if (tubes == 3) return 8;

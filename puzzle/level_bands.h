@@ -18,6 +18,9 @@ struct Band {
 
 /// The tube count of level `level`'s band, or 0 when it lies in no band (0 or below, above 335).
 [[nodiscard]] std::int32_t tubeCountForLevel(std::int32_t level);
+/// The tube count level `level` is played on when the board played before it had `previousTubes` tubes:
+/// its band's, or, for a level in no band (336, reached by finishing 335), the board played before.
+[[nodiscard]] std::int32_t tubeCountToPlay(std::int32_t level, std::int32_t previousTubes);
 /// Balls on a board of `tubes` tubes: 4 for 2, 8 for 3, 4·(tubes − 2) for 5..15, 0 for anything else.
 [[nodiscard]] std::int32_t ballCountForTubes(std::int32_t tubes);
 /// Colours on a board of `tubes` tubes (a quarter of its balls).

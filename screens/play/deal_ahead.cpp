@@ -57,9 +57,7 @@ const std::vector<int>& randomlyDealtBoards() {
 
 void prepareForLevel(int level) {
   if (!puzzle::LevelTableRow(level).empty()) return;
-  // A level in no band (336) is played on the board of the level before, as the play screen does.
-  const int tubes = bands::tubeCountForLevel(level);
-  prepare(tubes != 0 ? tubes : SelectedPlayArea);
+  prepare(bands::tubeCountToPlay(level, SelectedPlayArea));
 }
 
 std::optional<Deal> take(int tubeCount) {

@@ -27,11 +27,7 @@ bool PlayArea::init() {
   return true;
 }
 
-void PlayArea::lookUpLevelBand() {
-  // A level in no band (336, reached by finishing 335) keeps the tube count of the level played before.
-  const std::int32_t tubes = bands::tubeCountForLevel(SelectedLevel);
-  if (tubes != 0) SelectedPlayArea = tubes;
-}
+void PlayArea::lookUpLevelBand() { SelectedPlayArea = bands::tubeCountToPlay(SelectedLevel, SelectedPlayArea); }
 
 int PlayArea::tubeGridAt(int t, int s) const {
   if (t < 1 || t > tubeCount || s < 1 || s > kSlots) return 0;

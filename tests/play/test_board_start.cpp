@@ -36,6 +36,16 @@ TEST(LevelBands, BallCounts) {
   EXPECT_EQ(bands::ballCountForTubes(16), 0);
 }
 
+TEST(LevelBands, ALevelInNoBandIsPlayedOnTheBoardPlayedBefore) {
+  struct Case {
+    int level, previous, tubes;
+  };
+  const Case cases[] = {{5, 0, 6},   {5, 15, 6},    {335, 12, 15}, {336, 15, 15},
+                        {336, 0, 0}, {337, 12, 12}, {0, 7, 7},     {INT_MIN, 3, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(bands::tubeCountToPlay(c.level, c.previous), c.tubes) << "level " << c.level << " after " << c.previous;
+}
+
 using BoardStart = PlayFixture;
 
 // Every ball id stands once in the grid, each colour four times, and the spare tubes are empty.
