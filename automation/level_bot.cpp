@@ -31,10 +31,10 @@ constexpr int kMaxScrollDrags = 40;
 std::string readBoard(const PlayArea& p, puzzle::SolverBoard& board) {
   const int tubes = p.getTubeCount();
   const int balls = p.getBallCount();
-  if (tubes < 2 || tubes > puzzle::kMaxTubes || balls < 4 || balls % 4 != 0)
+  if (tubes < 2 || tubes > puzzle::kMaxTubes || balls < rules::kSlots || balls % rules::kSlots != 0)
     return "no board (" + std::to_string(tubes) + " tubes, " + std::to_string(balls) + " balls)";
   if (p.isLifted()) return "a ball is lifted";
-  const int colours = balls / 4;
+  const int colours = balls / rules::kSlots;
   board = {};
   board.tubeCount = tubes;
   std::vector<int> seen(static_cast<std::size_t>(balls) + 1, 0);
@@ -62,7 +62,7 @@ std::string describe(const puzzle::SolverBoard& b) {
   std::ostringstream os;
   for (int t = 0; t < b.tubeCount; ++t) {
     os << (t ? " " : "") << t + 1 << ":[";
-    for (int s = 0; s < puzzle::kTubeSlots && b.tubes[t][s]; ++s) os << (s ? "," : "") << int(b.tubes[t][s]);
+    for (int s = 0; s < rules::kSlots && b.tubes[t][s]; ++s) os << (s ? "," : "") << int(b.tubes[t][s]);
     os << "]";
   }
   return os.str();

@@ -39,7 +39,7 @@ BoardSnapshot BoardSnapshot::of(const PlayArea& play) {
   b.ballCount = play.getBallCount();
   const int tubes = std::clamp(b.tubeCount, 0, 15);
   for (int t = 1; t <= tubes; ++t) {
-    for (int s = 1; s <= 4; ++s) {
+    for (int s = 1; s <= PlayArea::kSlots; ++s) {
       b.grid[t][s] = play.tubeGridAt(t, s);
       b.dealt[t][s] = play.dealtGridAt(t, s);
     }
@@ -73,7 +73,7 @@ std::string checkBoardInvariants(const BoardSnapshot& b) {
   std::array<int, 61> seen{};
   for (int t = 1; t <= tubes; ++t) {
     bool emptyBelow = false;
-    for (int s = 1; s <= 4; ++s) {
+    for (int s = 1; s <= PlayArea::kSlots; ++s) {
       const int id = b.grid[t][s];
       if (id == 0) {
         emptyBelow = true;
@@ -130,9 +130,9 @@ std::string checkBoardInvariants(const BoardSnapshot& b) {
     }
   }
   for (int t = 1; t <= tubes; ++t) {
-    for (int s = 1; s <= 4; ++s) {
+    for (int s = 1; s <= PlayArea::kSlots; ++s) {
       const int d = b.dealt[t][s];
-      const int p = 4 * (t - 1) + s;
+      const int p = PlayArea::kSlots * (t - 1) + s;
       if (d < 1 || d > positions || b.dealOrder[d] != p) {
         why << "dealt grid of tube " << t << " slot " << s << " is " << d << ", which does not lead back to position "
             << p;
@@ -657,7 +657,7 @@ void Monkey::solverMove() {
   puzzle::SolverBoard board;
   board.tubeCount = play->getTubeCount();
   for (int t = 1; t <= std::min(board.tubeCount, puzzle::kMaxTubes); ++t)
-    for (int s = 1; s <= 4; ++s)
+    for (int s = 1; s <= PlayArea::kSlots; ++s)
       board.tubes[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(s - 1)] =
           static_cast<std::uint8_t>(play->colourOf(play->tubeGridAt(t, s)));
 

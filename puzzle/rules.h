@@ -6,6 +6,7 @@
 
 namespace rules {
 
+/// Slots in a tube: the one count of them the play screen, the solver and the tools share.
 inline constexpr int kSlots = 4;
 
 /// The colour of ball `ball` on a board of `colours` colours: ((ball - 1) mod C) + 1, so ids cycle through

@@ -244,7 +244,7 @@ struct Survey {
   // with that colour at the bottom (at most four: one ball each).
   int h = 0;
   std::array<std::uint8_t, 16> runBest{};
-  std::array<std::array<std::uint8_t, kTubeSlots>, 16> bottomOf;
+  std::array<std::array<std::uint8_t, rules::kSlots>, 16> bottomOf;
   std::array<std::uint8_t, 16> bottomCount{};
 };
 
@@ -262,7 +262,7 @@ Survey survey(const State& s, const Rules& rules) {
     const int r = bottomRun(t);
     const int bottom = t & 15;
     v.run[i] = static_cast<std::uint8_t>(r);
-    if (k < kTubeSlots) {
+    if (k < rules::kSlots) {
       const int c = topOf(t, k);
       v.onto[c][v.ontoCount[c]++] = static_cast<std::uint8_t>(i);
     }
@@ -329,7 +329,7 @@ State sortedAfterMove(const State& s, int n, int from, int to) {
 int scatteredSortedColour(const Survey& v, const Rules& rules) {
   if (!rules.standard || rules.fourBalls == 0) return 0;
   for (int c = 1; c < 16; ++c)
-    if ((rules.fourBalls >> c & 1) && v.pureBalls[c] == kTubeSlots && v.pureTubes[c] >= 2) return c;
+    if ((rules.fourBalls >> c & 1) && v.pureBalls[c] == rules::kSlots && v.pureTubes[c] >= 2) return c;
   return 0;
 }
 
@@ -425,7 +425,7 @@ State groupCanonical(State s, int n) {
     sortAscending(bases[c].data(), m);
     int extra = total[c] - m;
     for (int q = 0; q < m; ++q) {
-      const int more = std::min(extra, kTubeSlots - ballsIn(bases[c][q]) - 1);
+      const int more = std::min(extra, rules::kSlots - ballsIn(bases[c][q]) - 1);
       extra -= more;
       s.t[members[c][q]] = withBalls(bases[c][q], c, 1 + more);
     }
@@ -458,7 +458,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
     }
     const int c = topOf(v, k);
     const int r = topRun(v, k);
-    const Member g{i, lowSlots(v, k - r), kTubeSlots - (k - r)};
+    const Member g{i, lowSlots(v, k - r), rules::kSlots - (k - r)};
     if (g.base == 0) pureBalls[c] = static_cast<std::uint8_t>(pureBalls[c] + r);
     int q = groupSize[c]++;
     for (; q > 0 && group[c][q - 1].base > g.base; --q) group[c][q] = group[c][q - 1];
@@ -490,7 +490,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
   // The four balls of a colour all in single-colour tubes can never be covered again: merging them is the
   // only move worth looking at.
   for (int c = 1; c < 16; ++c) {
-    if (groupSize[c] >= 2 && (rules.fourBalls >> c & 1) && pureBalls[c] == kTubeSlots) {
+    if (groupSize[c] >= 2 && (rules.fourBalls >> c & 1) && pureBalls[c] == rules::kSlots) {
       State child = s;
       for (int q = 0; q < groupSize[c]; ++q) child.t[group[c][q].index] = q == 0 ? static_cast<Tube>(c * 0x1111u) : 0;
       push(child, c, false);
@@ -503,7 +503,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
     const int m = groupSize[c];
     if (m == 0) continue;
     const int total = runTotal[c];
-    const Member empty{firstEmpty, 0, kTubeSlots};
+    const Member empty{firstEmpty, 0, rules::kSlots};
     // One ball starts a new tube: some tube keeps a run of two or more, and (splitting a single-colour
     // tube never helps) that tube has other balls below.
     if (firstEmpty >= 0 && total >= m + 1) {
@@ -528,7 +528,7 @@ void generateGrouped(const State& s, const Rules& rules, std::vector<Child>& out
         const int k = ballsIn(g.base);
         const int d = topOf(g.base, k);
         const int r = topRun(g.base, k);
-        const Member joined{g.index, lowSlots(g.base, k - r), kTubeSlots - (k - r)};
+        const Member joined{g.index, lowSlots(g.base, k - r), rules::kSlots - (k - r)};
         int count = 0;
         bool placed = false;
         for (int p = 0; p < groupSize[d]; ++p) {
@@ -572,7 +572,7 @@ bool validBoard(const SolverBoard& board) {
   if (board.tubeCount < 1 || board.tubeCount > kMaxTubes) return false;
   for (int i = 0; i < kMaxTubes; ++i) {
     bool gap = false;
-    for (int slot = 0; slot < kTubeSlots; ++slot) {
+    for (int slot = 0; slot < rules::kSlots; ++slot) {
       const int c = board.tubes[i][slot];
       if (c > 15) return false;
       if (c != 0 && (gap || i >= board.tubeCount)) return false;
@@ -582,9 +582,9 @@ bool validBoard(const SolverBoard& board) {
   return true;
 }
 
-Tube encode(const std::array<std::uint8_t, kTubeSlots>& tube) {
+Tube encode(const std::array<std::uint8_t, rules::kSlots>& tube) {
   unsigned v = 0;
-  for (int slot = 0; slot < kTubeSlots; ++slot) v |= static_cast<unsigned>(tube[slot]) << (4 * slot);
+  for (int slot = 0; slot < rules::kSlots; ++slot) v |= static_cast<unsigned>(tube[slot]) << (4 * slot);
   return static_cast<Tube>(v);
 }
 
@@ -601,14 +601,14 @@ Rules rulesFor(const SolverBoard& board) {
   r.needed = neededCompleteTubes(board.tubeCount);
   std::array<int, 16> balls{};
   for (int i = 0; i < board.tubeCount; ++i)
-    for (int slot = 0; slot < kTubeSlots; ++slot) ++balls[board.tubes[i][slot]];
+    for (int slot = 0; slot < rules::kSlots; ++slot) ++balls[board.tubes[i][slot]];
   r.standard = true;
   bool fourEach = true;
   for (int c = 1; c < 16; ++c) {
-    if (balls[c] > kTubeSlots) r.standard = false;
-    if (balls[c] == kTubeSlots) r.fourBalls = static_cast<std::uint16_t>(r.fourBalls | (1u << c));
+    if (balls[c] > rules::kSlots) r.standard = false;
+    if (balls[c] == rules::kSlots) r.fourBalls = static_cast<std::uint16_t>(r.fourBalls | (1u << c));
     if (balls[c] != 0) ++r.colours;
-    if (balls[c] != 0 && balls[c] != kTubeSlots) fourEach = false;
+    if (balls[c] != 0 && balls[c] != rules::kSlots) fourEach = false;
   }
   r.sortAll = fourEach && r.needed >= r.colours;
   return r;
@@ -673,7 +673,7 @@ std::vector<SolverMove> groupedToBoardMoves(const SolverBoard& start, const std:
         for (int to = 0; to < n && goal < 0; ++to) {
           const Tube b = nodes[q].b[static_cast<std::size_t>(to)];
           const int nb = ballsIn(b);
-          if (to == from || nb == kTubeSlots || (nb > 0 && topOf(b, nb) != c)) continue;
+          if (to == from || nb == rules::kSlots || (nb > 0 && topOf(b, nb) != c)) continue;
           Node child{nodes[q].b, static_cast<int>(q), SolverMove{from + 1, to + 1}};
           child.b[static_cast<std::size_t>(from)] = lowSlots(a, na - 1);
           child.b[static_cast<std::size_t>(to)] = withBalls(b, c, 1);
@@ -810,10 +810,10 @@ SearchStats search(const SolverBoard& board, std::size_t maxStates, bool wantMov
 
 SolverBoard boardFromDealOrder(std::span<const int> dealOrder, int tubeCount) {
   const int balls = static_cast<int>(dealOrder.size());
-  if (balls == 0 || balls % kTubeSlots != 0) throw std::invalid_argument("deal size must be a multiple of 4");
-  if (tubeCount < 1 || tubeCount > kMaxTubes || balls > tubeCount * kTubeSlots)
+  if (balls == 0 || balls % rules::kSlots != 0) throw std::invalid_argument("deal size must be a multiple of 4");
+  if (tubeCount < 1 || tubeCount > kMaxTubes || balls > tubeCount * rules::kSlots)
     throw std::invalid_argument("deal does not fit the tubes");
-  const int colours = balls / kTubeSlots;
+  const int colours = balls / rules::kSlots;
   SolverBoard board;
   board.tubeCount = tubeCount;
   std::vector<bool> used(static_cast<std::size_t>(balls) + 1, false);
@@ -822,7 +822,7 @@ SolverBoard boardFromDealOrder(std::span<const int> dealOrder, int tubeCount) {
     if (p < 1 || p > balls || used[static_cast<std::size_t>(p)])
       throw std::invalid_argument("deal is not a permutation of the positions");
     used[static_cast<std::size_t>(p)] = true;
-    board.tubes[static_cast<std::size_t>((p - 1) / kTubeSlots)][static_cast<std::size_t>((p - 1) % kTubeSlots)] =
+    board.tubes[static_cast<std::size_t>((p - 1) / rules::kSlots)][static_cast<std::size_t>((p - 1) % rules::kSlots)] =
         static_cast<std::uint8_t>(rules::colourOfBall(j, colours));
   }
   return board;
@@ -846,7 +846,7 @@ bool isLegalMove(const SolverBoard& board, SolverMove move) {
   const Tube b = encode(board.tubes[static_cast<std::size_t>(move.to - 1)]);
   const int na = ballsIn(a);
   const int nb = ballsIn(b);
-  if (na == 0 || nb == kTubeSlots) return false;
+  if (na == 0 || nb == rules::kSlots) return false;
   return nb == 0 || topOf(a, na) == topOf(b, nb);
 }
 

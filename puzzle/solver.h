@@ -18,16 +18,17 @@
 #include <span>
 #include <vector>
 
+#include "puzzle/rules.h"
+
 namespace puzzle {
 
-inline constexpr int kTubeSlots = 4;
 inline constexpr int kMaxTubes = 15;
 
 /// Board as the solver sees it: colour per slot, bottom (index 0) to top (index 3), 0 = empty.
 /// Balls sit from the bottom up with no gaps; colours are 1..15.
 struct SolverBoard {
   int tubeCount = 0;
-  std::array<std::array<std::uint8_t, kTubeSlots>, kMaxTubes> tubes{};
+  std::array<std::array<std::uint8_t, rules::kSlots>, kMaxTubes> tubes{};
   friend bool operator==(const SolverBoard&, const SolverBoard&) = default;
 };
 

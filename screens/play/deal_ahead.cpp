@@ -6,7 +6,8 @@
 #include "engine/services/random.h"
 #include "puzzle/level_bands.h"
 #include "puzzle/level_table.h"
-#include "screens/play/random_deal.h"
+#include "puzzle/random_deal.h"
+#include "screens/play/game_random.h"
 #include "shell/globals.h"
 
 namespace deal_ahead {
@@ -35,8 +36,9 @@ void prepare(int tubeCount) {
     if (f.tubeCount == tubeCount) return;
   Forecast f{tubeCount, now, now, {}};
   const int balls = bands::ballCountForTubes(tubeCount);
-  random_deal::draw(f.deal.order.data(), balls);
-  f.deal.attempts = random_deal::redrawUntilPlayable(f.deal.order.data(), balls, tubeCount);
+  GameRandom random;
+  random_deal::draw(random, f.deal.order.data(), balls);
+  f.deal.attempts = random_deal::redrawUntilPlayable(random, f.deal.order.data(), balls, tubeCount);
   f.after = eng::random();
   eng::random() = now;  // drawn on the side: the sources stand where they stood
   kept.push_back(std::move(f));

@@ -17,6 +17,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "puzzle/rules.h"
 #include "shell/screen_layer.h"
 
 namespace eng {
@@ -36,7 +37,7 @@ class PlayArea : public ScreenLayer {
   static constexpr int kGridStride = 100;
   static constexpr int kTubeTableSize = 50;
   static constexpr int kBallTableSize = 100;
-  static constexpr int kSlots = 4;
+  static constexpr int kSlots = rules::kSlots;
 
   // ---- Constants of play (seconds; distances in board-layer units) ---------------------------------
   static constexpr int kHistoryMax = 649;           // highest history index; the next push after it goes to 1

@@ -7,9 +7,10 @@
 
 #include "engine/services/random.h"
 #include "puzzle/level_table.h"
+#include "puzzle/random_deal.h"
 #include "screens/play/deal_ahead.h"
+#include "screens/play/game_random.h"
 #include "screens/play/play_area.h"
-#include "screens/play/random_deal.h"
 #include "shell/globals.h"
 
 namespace {
@@ -17,11 +18,14 @@ constexpr int kLevelTwoOrder[] = {1, 2, 5, 6, 7, 3, 4, 8, 9, 10, 11, 12};
 }  // namespace
 
 void PlayArea::randomDeal() {
-  for (int j = 1; j <= ballCount; ++j) dealOrder_[j] = eng::random().randomInt(1, ballCount);
-  Check_Arry_DUP();
+  GameRandom random;
+  random_deal::draw(random, dealOrder_, ballCount);
 }
 
-void PlayArea::Check_Arry_DUP() { random_deal::removeDuplicates(dealOrder_, ballCount); }
+void PlayArea::Check_Arry_DUP() {
+  GameRandom random;
+  random_deal::removeDuplicates(random, dealOrder_, ballCount);
+}
 
 void PlayArea::Change_DUP_Val(int index) {
   if (ballCount < 1 || index < 1 || index > ballCount) return;
@@ -68,7 +72,8 @@ void PlayArea::dealBalls() {
     // cannot tell. Levels without a row are therefore redrawn until the solver's bounded search finds a
     // win; table rows are designed solvable and are never touched.
     randomDeal();
-    dealAttempts_ = random_deal::redrawUntilPlayable(dealOrder_, ballCount, n);
+    GameRandom random;
+    dealAttempts_ = random_deal::redrawUntilPlayable(random, dealOrder_, ballCount, n);
   }
   for (int p = 4 * (n - 2) + 1; p <= 4 * n; ++p) dealOrder_[p] = p;
 }

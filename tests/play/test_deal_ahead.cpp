@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "engine/services/random.h"
+#include "puzzle/random_deal.h"
 #include "screens/play/deal_ahead.h"
-#include "screens/play/random_deal.h"
+#include "screens/play/game_random.h"
 #include "shell/store_keys.h"
 #include "tests/play/play_fixture.h"
 
@@ -35,7 +36,8 @@ TEST(RandomDeal, TheIndexRedrawsTheSamePairsInTheSameOrderAsTheRescan) {
       const eng::Random afterDraws = eng::random();
 
       std::array<int, 100> byIndex = drawn;
-      random_deal::removeDuplicates(byIndex.data(), n);
+      GameRandom random;
+      random_deal::removeDuplicates(random, byIndex.data(), n);
       const eng::Random afterIndex = eng::random();
 
       eng::random() = afterDraws;
@@ -60,8 +62,9 @@ TEST(DealAhead, ATakenForecastIsTheDealAndTheDrawsOfDealingThen) {
 
   eng::random() = start;
   std::array<int, 100> live{};
-  random_deal::draw(live.data(), 52);
-  const int attempts = random_deal::redrawUntilPlayable(live.data(), 52, 15);
+  GameRandom random;
+  random_deal::draw(random, live.data(), 52);
+  const int attempts = random_deal::redrawUntilPlayable(random, live.data(), 52, 15);
   EXPECT_EQ(ahead->order, live);
   EXPECT_EQ(ahead->attempts, attempts);
   EXPECT_TRUE(afterTaking == eng::random());

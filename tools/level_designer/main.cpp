@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "puzzle/level_bands.h"
+#include "puzzle/rules.h"
 #include "puzzle/solver.h"
 
 namespace {
@@ -79,8 +80,8 @@ std::vector<int> dealRow(std::mt19937_64& rng, int balls) {
 }
 
 // The board with its tubes sorted: two rows with the same key are the same puzzle.
-std::vector<std::array<std::uint8_t, 4>> puzzleKey(const puzzle::SolverBoard& board) {
-  std::vector<std::array<std::uint8_t, 4>> key(board.tubes.begin(), board.tubes.begin() + board.tubeCount);
+std::vector<std::array<std::uint8_t, rules::kSlots>> puzzleKey(const puzzle::SolverBoard& board) {
+  std::vector<std::array<std::uint8_t, rules::kSlots>> key(board.tubes.begin(), board.tubes.begin() + board.tubeCount);
   std::sort(key.begin(), key.end());
   return key;
 }
@@ -128,7 +129,7 @@ struct Segment {
 constexpr int kPoolPerLevel = 6;  // candidates in range per level to choose from
 
 std::vector<Placed> designBand(const Band& band, int bandIndex, int jobs,
-                               std::set<std::vector<std::array<std::uint8_t, 4>>>& used) {
+                               std::set<std::vector<std::array<std::uint8_t, rules::kSlots>>>& used) {
   const int balls = bands::ballCountForTubes(band.tubes);
   std::vector<Placed> placed;
   std::vector<Segment> segments(1);
@@ -280,7 +281,7 @@ int main(int argc, char** argv) {
 
   const auto started = std::chrono::steady_clock::now();
   std::vector<Placed> rows;
-  std::set<std::vector<std::array<std::uint8_t, 4>>> used;
+  std::set<std::vector<std::array<std::uint8_t, rules::kSlots>>> used;
   try {
     const auto kBands = bands::all();
     for (std::size_t b = 0; b < kBands.size(); ++b) {

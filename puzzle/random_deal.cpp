@@ -1,11 +1,10 @@
-#include "screens/play/random_deal.h"
+#include "puzzle/random_deal.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <span>
 
-#include "engine/services/random.h"
 #include "puzzle/solver.h"
 
 namespace random_deal {
@@ -55,7 +54,9 @@ class DuplicateIndex {
   std::uint64_t twiceFirsts_ = 0;
 };
 
-int redraw(int n) { return static_cast<int>(eng::random().systemRandom() % static_cast<std::uint32_t>(n) + 1u); }
+int redraw(puzzle::RandomSource& random, int n) {
+  return static_cast<int>(random.systemRandom() % static_cast<std::uint32_t>(n) + 1u);
+}
 
 bool fitsTheIndex(const int* order, int n) {
   if (n >= 64) return false;
@@ -65,13 +66,13 @@ bool fitsTheIndex(const int* order, int n) {
 }
 
 // The scan itself, for tables the index cannot hold (never the game's: at most 52 balls, values 1..52).
-void removeByScanning(int* order, int n) {
+void removeByScanning(puzzle::RandomSource& random, int* order, int n) {
   for (bool again = true; again;) {
     again = false;
     for (int i = 0; i <= n && !again; ++i)
       for (int j = i + 1; j <= n; ++j)
         if (order[i] == order[j]) {
-          order[j] = redraw(n);
+          order[j] = redraw(random, n);
           again = true;
           break;
         }
@@ -80,25 +81,25 @@ void removeByScanning(int* order, int n) {
 
 }  // namespace
 
-void removeDuplicates(int* order, int n) {
+void removeDuplicates(puzzle::RandomSource& random, int* order, int n) {
   if (n < 1) return;
   if (!fitsTheIndex(order, n)) {
-    removeByScanning(order, n);
+    removeByScanning(random, order, n);
     return;
   }
   DuplicateIndex index(order, n);
   int i = 0;
   int j = 0;
   while (index.next(i, j)) {
-    const int value = redraw(n);
+    const int value = redraw(random, n);
     index.move(j, order[j], value);
     order[j] = value;
   }
 }
 
-void draw(int* order, int n) {
-  for (int j = 1; j <= n; ++j) order[j] = eng::random().randomInt(1, n);
-  removeDuplicates(order, n);
+void draw(puzzle::RandomSource& random, int* order, int n) {
+  for (int j = 1; j <= n; ++j) order[j] = random.randomInt(1, n);
+  removeDuplicates(random, order, n);
 }
 
 bool isPlayable(const int* order, int n, int tubeCount) {
@@ -107,10 +108,10 @@ bool isPlayable(const int* order, int n, int tubeCount) {
   return puzzle::checkFeasible(board) == puzzle::Feasibility::Solvable;
 }
 
-int redrawUntilPlayable(int* order, int n, int tubeCount) {
+int redrawUntilPlayable(puzzle::RandomSource& random, int* order, int n, int tubeCount) {
   int attempts = 1;
   while (!isPlayable(order, n, tubeCount) && attempts < kMaxAttempts) {
-    draw(order, n);
+    draw(random, order, n);
     ++attempts;
   }
   return attempts;
