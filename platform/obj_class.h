@@ -2,7 +2,7 @@
 // ObjClass: the game's single point of contact with the outside: the ad listener the ad service calls back,
 // the ad requests the screens make, and the host-activity calls (exit prompt, save and share a screenshot),
 // plus opening a link and taking a screenshot. It also carries a granted reward to the screen that asked for
-// it through the video result flag (isVideoFlag / isVideoRunning in app/globals.h).
+// it through the video result flag (isVideoFlag / isVideoRunning in shell/globals.h).
 //
 // Ownership: each registration makes a new listener and sets it on the service; the service keeps only the
 // last one. We own them here: the one in use lives until it is replaced, and a replaced one is released at

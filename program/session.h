@@ -1,9 +1,10 @@
 #pragma once
-// Session: one run of the game over a platform, the same whichever platform it is (a window, headless,
-// later a browser page). It sets up everything around the game: the seeded random sources, the simulated
+// Session: one run of the game over a platform, the same whichever platform it is (a window, headless, a
+// browser page). It sets up everything around the game: the seeded random sources, the simulated
 // ad network (installed as the game's ad service, drawn over the game and given touches first), the push
 // stand-in, the desktop host methods (the quit prompt asks the platform), the state dump's sections, the replay player
-// and the recorder of the run's input; then it launches the application (and `--level`).
+// and the recorder of the run's input; then it launches the application (and starts `--level` through the
+// screen navigator).
 //
 // The run is a step function, so a loop, a headless clock or a browser's frame callback can drive it:
 //     Session session(options, replay, platform);

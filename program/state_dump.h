@@ -1,6 +1,6 @@
 #pragma once
 // The state dump: the game as it stands, as JSON, for replays, tests and people. The engine's sections come
-// from here; the game adds its own (globals, store, board) through app/dump_sections.h.
+// from here; the game adds its own (globals, store, board) through program/dump/dump_sections.h.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
