@@ -8,7 +8,7 @@
 //
 // Three kinds of point meet here: window pixels (origin top left), view points (design units, origin top
 // left, as touches are queued) and design points (design units, origin bottom left, as nodes are drawn).
-// Everything that maps between them asks the view it was handed: the input, the renderer, the director.
+// The director owns the view; the input and the renderer map through the view they are handed.
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,8 +72,6 @@ class View {
   /// height.
   [[nodiscard]] Vec2 viewToDesign(Vec2 inView) const { return {inView.x, designSize().height - inView.y}; }
   [[nodiscard]] Vec2 designToView(Vec2 design) const { return {design.x, designSize().height - design.y}; }
-  /// Window pixel to design point: windowToView, then viewToDesign.
-  [[nodiscard]] Vec2 windowToDesign(Vec2 px) const { return viewToDesign(windowToView(px)); }
   /// Design point (origin bottom left) to window pixel (origin top left).
   [[nodiscard]] Vec2 designToWindow(Vec2 d) const;
   [[nodiscard]] float scaleX() const;

@@ -35,6 +35,39 @@ TEST_F(RenderTest, PositionAndScaleFollowTheExactFitOfANonUniformView) {
   EXPECT_EQ(g_->sdlRenderer().counters().geometry, 0u);
 }
 
+TEST_F(RenderTest, AFrameIsMappedThroughTheViewItIsHandedNotTheDirectors) {
+  open(200, 100, {768, 1024});  // the director's view: the whole target
+  SdlRenderer& r = g_->sdlRenderer();
+  // A window of 2000 x 1000 pixels showing a screen half as wide as tall: 50 x 100 in this target.
+  View phone(Size{2000, 1000});
+  phone.setDesignSize(384, 512, FitPolicy::ExactFit);
+  phone.setScreenAspect(1 / 2.f);
+  struct Case {
+    const char* name;
+    const View* view;
+    double time;
+    SDL_Rect screen;
+    float sx, sy;
+  };
+  phone.shake(1.0, 1.0f);  // a quarter swing in, at 0.99 of its 6 pixels (a hundredth of 500, and a bit)
+  const Case cases[] = {
+      {"the handed view's screen and design", &phone, 0, {75, 0, 50, 100}, 50.f / 384, 100.f / 512},
+      {"its shake at the handed time", &phone, 1.01, {81, 0, 50, 100}, 50.f / 384, 100.f / 512},
+      {"no view: the whole target, a unit a pixel", nullptr, 0, {0, 0, 200, 100}, 1.f, 1.f},
+  };
+  for (const Case& c : cases) {
+    r.beginFrame(c.view, c.time);
+    r.endFrame();
+    const SDL_Rect s = r.screen();
+    EXPECT_EQ(s.x, c.screen.x) << c.name;
+    EXPECT_EQ(s.y, c.screen.y) << c.name;
+    EXPECT_EQ(s.w, c.screen.w) << c.name;
+    EXPECT_EQ(s.h, c.screen.h) << c.name;
+    EXPECT_FLOAT_EQ(r.scaleX(), c.sx) << c.name;
+    EXPECT_FLOAT_EQ(r.scaleY(), c.sy) << c.name;
+  }
+}
+
 TEST_F(RenderTest, RotationsAndMirrorsTurnTheImage) {
   open(100, 100, {100, 100});
   // Left half red, right half green; top half of a second image red, bottom half green.
