@@ -238,8 +238,8 @@ TEST_F(ScrollTest, TheWheelScrollsTheTopMostViewThatCanScrollUnderThePointer) {
   over->setPosition(300, 200);
   scene->addChild(over);
   frames();
-  auto wheel = [](Vec2 gl, float notches) {
-    eng::Director::getInstance()->getEventDispatcher().queueWheel({gl.x, kWinH - gl.y}, notches);
+  auto wheel = [](Vec2 design, float notches) {
+    eng::Director::getInstance()->getEventDispatcher().queueWheel({design.x, kWinH - design.y}, notches);
     frames(60);  // a notch glides there: a second is plenty
   };
   // Towards the user (negative notches) shows what is below: the content moves up, 48 units a notch.

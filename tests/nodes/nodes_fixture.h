@@ -110,14 +110,14 @@ class NodesTest : public ::testing::Test {
   }
 
   /// Queues a touch at a point in drawing coordinates and runs the frame that delivers it.
-  static void touch(Phase phase, eng::Vec2 gl) {
-    eng::Director::getInstance()->getEventDispatcher().queueTouch(phase, {gl.x, kWinH - gl.y});
+  static void touch(Phase phase, eng::Vec2 design) {
+    eng::Director::getInstance()->getEventDispatcher().queueTouch(phase, {design.x, kWinH - design.y});
     frames();
   }
 
-  static void tap(eng::Vec2 gl) {
-    touch(Phase::Began, gl);
-    touch(Phase::Ended, gl);
+  static void tap(eng::Vec2 design) {
+    touch(Phase::Began, design);
+    touch(Phase::Ended, design);
   }
 
   /// A layer under everything that claims any touch, counting the ones it got.
