@@ -122,9 +122,9 @@ void Session::launch() {
   if (!options_.level) return;
   // As if the level had been chosen on the level select screen: the option writes nothing to the store.
   SelectedLevel = *options_.level;
-  // A level in no band (336) is played on the board of the level before it, which a player always
-  // comes from; started directly there was none, so it is set up as that level's would have been.
-  if (bands::tubeCountForLevel(SelectedLevel) == 0) SelectedPlayArea = bands::tubeCountForLevel(SelectedLevel - 1);
+  // A level past the bands (336 on) is played on the board of the level before it, which a player always
+  // comes from: the last band's. Started directly there was none, so it is set up as that one would be.
+  if (bands::tubeCountForLevel(SelectedLevel) == 0) SelectedPlayArea = bands::all().back().tubes;
   eng::Director::getInstance()->replaceScene(PlayArea::createScene());
 }
 
@@ -166,8 +166,9 @@ int Session::finish() {
   };
   if (!options_.recordFile.empty() && !recorder_.finish(sessionSeconds())) cannotWrite(options_.recordFile);
   if (!options_.dumpFile.empty() && !writeDump(options_.dumpFile)) cannotWrite(options_.dumpFile);
-  // Progress that never reached the disk is a failure of the run, however it ended.
-  if (const eng::KeyValueStore::Status saving = platform_.store().status(); !saving.saved()) {
+  // Progress that never reached the disk is a failure of the run, however it ended; a run on a disk it could
+  // not write that had nothing to save lost nothing (the dump's `saving` still tells why it could not).
+  if (const eng::KeyValueStore::Status saving = platform_.store().status(); !saving.unsavedKeys.empty()) {
     std::fprintf(stderr, "marblesort: progress could not be saved: %s\n",
                  saving.lastError.empty() ? "writes are still pending" : saving.lastError.c_str());
     if (status == 0) status = 1;
