@@ -17,20 +17,6 @@ const char* kindOf(mode_t mode) {
   return "not a regular file";
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Reads the file up to its end, or up to the first byte of a line longer than the longest a replay may hold:
 // the parser then names that line, and a file of one endless line costs no more than its first 4 KB.
 bool readUpToALongLine(int fd, std::string& text) {
@@ -65,10 +51,13 @@ std::optional<ParsedReplay> readReplay(const std::string& file, std::string& err
   };
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notAFile(st.st_mode);
-  const Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && !S_ISREG(st.st_mode)) return notAFile(st.st_mode);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   std::string text;
-  if (fd.get() < 0 || !readUpToALongLine(fd.get(), text)) {
+  const bool read = regular && readUpToALongLine(fd, text);
+  if (fd >= 0) ::close(fd);
+  if (fd >= 0 && !S_ISREG(st.st_mode)) return notAFile(st.st_mode);
+  if (!read) {
     error = "marblesort: cannot read " + file;
     return std::nullopt;
   }

@@ -8,6 +8,16 @@ struct BadLine {
   const char* text;
   const char* expected;
 };
+
+// Each text is refused with its message, and no event is kept.
+template <std::size_t N>
+void expectRefused(const BadLine (&cases)[N]) {
+  for (const auto& c : cases) {
+    const ParsedReplay r = parseReplay(c.text, "r.txt");
+    EXPECT_EQ(r.error, c.expected) << c.text;
+    EXPECT_TRUE(r.events.empty());
+  }
+}
 }  // namespace
 
 TEST(ReplayFormat, MalformedLinesAreReportedWithFileAndLine) {
@@ -23,11 +33,7 @@ TEST(ReplayFormat, MalformedLinesAreReportedWithFileAndLine) {
       {"at 1 dump\n", "r.txt:1: dump needs a file"},
       {"at 1 end now\n", "r.txt:1: end takes nothing"},
   };
-  for (const auto& c : cases) {
-    const ParsedReplay r = parseReplay(c.text, "r.txt");
-    EXPECT_EQ(r.error, c.expected) << c.text;
-    EXPECT_TRUE(r.events.empty());
-  }
+  expectRefused(cases);
 }
 
 TEST(ReplayFormat, EventsSortByTimeKeepingFileOrderAndCommentsAreIgnored) {
@@ -189,11 +195,7 @@ TEST(ReplayFormat, NumbersAreReadOnlyAsDecimals) {
       {"at 1 press 5 1e\n", "r.txt:1: press takes X Y"},
       {"at 1 drag 0 0 1 1 0x1p4\n", "r.txt:1: drag takes X1 Y1 X2 Y2 SECONDS"},
   };
-  for (const auto& c : cases) {
-    const ParsedReplay r = parseReplay(c.text, "r.txt");
-    EXPECT_EQ(r.error, c.expected) << c.text;
-    EXPECT_TRUE(r.events.empty());
-  }
+  expectRefused(cases);
   const ParsedReplay ok = parseReplay("at 1e1 tap -3 4.25\nat 2.5E+1 drag 0 0 1E2 1 0.5e-1\nat 30 end\n", "r.txt");
   ASSERT_EQ(ok.error, "");
   ASSERT_EQ(ok.events.size(), 3u);
