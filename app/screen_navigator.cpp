@@ -69,8 +69,9 @@ void install() { screen_changes::install({createScene, addPopup, hasPopup}); }
 
 void startLevel(std::int32_t level) {
   SelectedLevel = level;
-  // As if the level before had just been played, which is where a player always comes from.
-  SelectedPlayArea = bands::tubeCountToPlay(level - 1, SelectedPlayArea);
+  // As if the level before had just been played, which is where a player always comes from; past the bands
+  // that is a board of the last band, however far past it is.
+  SelectedPlayArea = bands::tubeCountToPlay(level - 1, bands::all().back().tubes);
   eng::Director::getInstance()->replaceScene(createScene(Screen::Play));
 }
 

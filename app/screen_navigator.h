@@ -11,8 +11,8 @@ void install();
 
 /// Starts `level` at once, as a level chosen on the level select screen starts: SelectedLevel, then a new
 /// play screen in place of the running one. Nothing is written to the store. Started this way no board was
-/// played before it, so it is set up as if the level before had been (a level in no band, 336, is then
-/// played on the board of 335, which a player always comes from).
+/// played before it, so it is set up as if the level before had been (a level past the bands, 336 on, is
+/// then played on the last band's board, which a player always comes from).
 void startLevel(std::int32_t level);
 
 }  // namespace screen_navigator

@@ -1,16 +1,9 @@
 #include "program/options.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 
+#include "program/decimal_number.h"
 #include "program/session_clock.h"
-#include "puzzle/level_bands.h"
-
-namespace option_limits {
-// The last band's last level is the last on the level select screen; its Next starts one more.
-int lastLevel() { return bands::all().back().last + 1; }
-}  // namespace option_limits
 
 namespace {
 template <class T>
@@ -22,17 +15,17 @@ bool parseNumber(const std::string& s, T& out) {
 }
 
 bool parseSeconds(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out) && out >= 0 && out <= session_clock::kMaxSeconds;
+  const std::optional<double> v = parseDecimal(s);
+  if (!v || *v < 0 || *v > session_clock::kMaxSeconds) return false;
+  out = *v;
+  return true;
 }
 }  // namespace
 
 std::string usageText() {
   using namespace option_limits;
   const std::string sides = std::to_string(kMinSide) + " to " + std::to_string(kMaxSide);
-  const std::string levels = std::to_string(kFirstLevel) + " to " + std::to_string(lastLevel());
+  const std::string levels = std::to_string(kFirstLevel) + " to " + std::to_string(kLastLevel);
   return "usage: marblesort [options]\n"
          "  --headless            no window: off-screen drawing, recorded audio\n"
          "  --store PATH          the save file (default: the user's data directory)\n"
@@ -108,8 +101,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.sizeGiven = true;
     } else if (a == "--level") {
       int n = 0;
-      if (!value(v) || !parseNumber(v, n) || n < kFirstLevel || n > lastLevel())
-        return fail("--level takes a level number from 1 to " + std::to_string(lastLevel()));
+      if (!value(v) || !parseNumber(v, n) || n < kFirstLevel || n > kLastLevel)
+        return fail("--level takes a level number from 1 to " + std::to_string(kLastLevel));
       o.level = n;
     } else {
       return fail("unknown option: " + a);

@@ -31,9 +31,10 @@ namespace option_limits {
 /// 4096 (a 64 MB frame) is the most a run is given; the smallest keeps every control tappable.
 inline constexpr int kMinSide = 16;
 inline constexpr int kMaxSide = 4096;
-/// --level: the levels on the level select screen and the one their last Next leads to.
+/// --level: any level a player can come to. Past the level select screen's 335 the Next button goes on
+/// without end (each such level a 15-tube random deal); no one plays a hundred thousand levels.
 inline constexpr int kFirstLevel = 1;
-[[nodiscard]] int lastLevel();
+inline constexpr int kLastLevel = 100000;
 }  // namespace option_limits
 
 struct ParsedOptions {

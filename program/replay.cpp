@@ -5,15 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
+#include "program/decimal_number.h"
 #include "program/session_clock.h"
 
 namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool toNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out);
+  const std::optional<double> v = parseDecimal(s);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -34,10 +37,9 @@ std::string restAfter(const std::string& line, const std::string& verb) {
 
 bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
-// The first control character of a line other than the tabs between words and a CR line end.
+// The first control character of a line (its line end taken off) other than the tabs between words.
 std::string::size_type controlCharacterIn(const std::string& raw) {
-  const std::string::size_type end = !raw.empty() && raw.back() == '\r' ? raw.size() - 1 : raw.size();
-  for (std::string::size_type i = 0; i < end; ++i)
+  for (std::string::size_type i = 0; i < raw.size(); ++i)
     if (isControl(raw[i]) && raw[i] != '\t') return i;
   return std::string::npos;
 }
@@ -73,7 +75,7 @@ std::string shortest(float v) {
 
 ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
   ParsedReplay out;
-  std::istringstream in(text);
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
   std::string raw;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
@@ -83,6 +85,11 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
   };
   while (std::getline(in, raw)) {
     ++lineNo;
+    if (raw.size() > kMaxReplayLineBytes)
+      return fail("the line is longer than " + std::to_string(kMaxReplayLineBytes) + " bytes");
+    if (raw.ends_with('\r')) raw.pop_back();
+    if (raw.find('\r') != std::string::npos)
+      return fail("a carriage return (CR) that does not end the line: lines end in LF or CRLF, not in CR alone");
     if (const auto c = controlCharacterIn(raw); c != std::string::npos)
       return fail("control character " + hexByte(raw[c]) + " in the line");
     std::string line = raw.substr(0, raw.find('#'));
@@ -147,6 +154,10 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
     if (!outOfRange.empty())
       return fail("coordinate '" + outOfRange + "' lies beyond " + std::to_string(kMaxReplayCoordinate) + " pixels");
     out.events.push_back(e);
+  }
+  if (out.events.empty()) {
+    out.error = fileName + ": holds no event (nothing but blank lines and comments)";
+    return out;
   }
   std::stable_sort(out.events.begin(), out.events.end(),
                    [](const ReplayEvent& a, const ReplayEvent& b) { return a.time < b.time; });

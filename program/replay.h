@@ -11,6 +11,7 @@
 //   at 4.5 background | foreground
 //   at 5.0 dump state.json | shot frame.png
 //   at 9.0 end
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 /// Positions lie within this many pixels of the window's corner either way: a tap beside the window is
 /// fine, one at 1e38 would become an infinity on its way into design units.
 inline constexpr int kMaxReplayCoordinate = 100000;
+/// The longest line, in bytes before its LF: an event is a few dozen bytes, and a file name after `dump` or
+/// `shot` fits the system's path limit. A reader stops at the first longer line.
+inline constexpr std::size_t kMaxReplayLineBytes = 4096;
 
 struct ReplayEvent {
   enum class Kind {
@@ -49,6 +53,8 @@ struct ParsedReplay {
   std::string error;                // "FILE:LINE: reason" when malformed
 };
 
+/// Lines end in LF or CRLF (a lone CR is refused); a UTF-8 byte-order mark at the start is skipped. Numbers
+/// are written as decimal_number.h reads them. A text without a single event is refused too.
 [[nodiscard]] ParsedReplay parseReplay(const std::string& text, const std::string& fileName);
 /// One line of the format for an event (what --record writes): times and positions in the shortest digits
 /// that read back as the same numbers, so a recording replays on the very ticks it was made on.

@@ -160,8 +160,9 @@ int Session::finish() {
   };
   if (!options_.recordFile.empty() && !recorder_.finish(sessionSeconds())) cannotWrite(options_.recordFile);
   if (!options_.dumpFile.empty() && !writeDump(options_.dumpFile)) cannotWrite(options_.dumpFile);
-  // Progress that never reached the disk is a failure of the run, however it ended.
-  if (const eng::KeyValueStore::Status saving = platform_.store().status(); !saving.saved()) {
+  // Progress that never reached the disk is a failure of the run, however it ended; a run on a disk it could
+  // not write that had nothing to save lost nothing (the dump's `saving` still tells why it could not).
+  if (const eng::KeyValueStore::Status saving = platform_.store().status(); !saving.unsavedKeys.empty()) {
     std::fprintf(stderr, "marblesort: progress could not be saved: %s\n",
                  saving.lastError.empty() ? "writes are still pending" : saving.lastError.c_str());
     if (status == 0) status = 1;

@@ -48,7 +48,7 @@ class Session {
   /// One frame of the platform; false once the run should end.
   bool step();
   /// Writes --record and --dump; returns the exit status: 2 after a replay error, 1 when a file could
-  /// not be written, else 0.
+  /// not be written or a value the game wrote is not on disk, else 0.
   int finish();
 
   /// Writes the state dump now ("-" = stdout); false when it cannot be written.

@@ -7,6 +7,7 @@
 // next write, whichever comes first, by a write that changes it only while it still holds that bad value,
 // so a value another game wrote meanwhile is never overwritten.
 #include <cstdint>
+#include <limits>
 
 namespace keys {
 inline constexpr const char* FirstTimeLaunch = "FirstTimeLaunchKX";
@@ -24,12 +25,12 @@ struct Range {
   std::int32_t lo;
   std::int32_t hi;
 };
-/// "LevelOpen" once the last of the 335 levels is won.
-inline constexpr std::int32_t kAllLevelsOpen = 336;
+/// "LevelOpen" has no top but its type's: winning a level opens the one after it, however far past the
+/// level select screen's 335 the Next button has taken the player.
+inline constexpr std::int32_t kMaxLevelOpen = std::numeric_limits<std::int32_t>::max();
 inline constexpr Range Ranges[] = {
-    {FirstTimeLaunch, true, 0, 1}, {LevelOpen, false, 1, kAllLevelsOpen},
-    {SelectedBall, false, 1, 3},   {ThemeUnLock1, true, 0, 1},
-    {ThemeUnLock2, true, 0, 1},
+    {FirstTimeLaunch, true, 0, 1}, {LevelOpen, false, 1, kMaxLevelOpen}, {SelectedBall, false, 1, 3},
+    {ThemeUnLock1, true, 0, 1},    {ThemeUnLock2, true, 0, 1},
 };
 }  // namespace keys
 

@@ -100,6 +100,8 @@ enum class Verdict { Good, Damaged, Foreign, Unusable };
 struct Probe {
   Verdict verdict;
   std::string reason;
+  int code = SQLITE_OK;  ///< SQLite's code for a failure
+  bool created = false;  ///< Good: this look made the store (the file was new or empty)
 };
 
 bool isCorruption(int rc) {
@@ -109,7 +111,27 @@ bool isCorruption(int rc) {
 
 Probe failure(sqlite3* db, int rc) {
   return {isCorruption(rc) ? Verdict::Damaged : Verdict::Unusable,
-          db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+          db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc};
+}
+
+// Another process holding the file: waiting is the answer, not reading around its lock.
+bool isBusy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The path as a SQLite URI: the characters a URI gives a meaning escaped, and an absolute path after an
+// empty authority, so a path starting with "//" is not read as a host.
+std::string fileUri(const std::string& path) {
+  std::string uri = path.starts_with('/') ? "file://" : "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += strformat("%%%02X", static_cast<unsigned char>(c));
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
 }
 
 // Reads the application id and the number of schema objects in one statement, so both come from the
@@ -151,13 +173,17 @@ Probe validateOrCreate(sqlite3* db) {
   int rc = readHeader(db, appId, objects);
   if (rc != SQLITE_OK) return failure(db, rc);
 
+  bool created = false;
   if (appId == 0 && objects == 0) {
     // A new or empty file: create the schema, re-checking under the write lock in case another
     // process got there first.
     rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failure(db, rc);
     rc = readHeader(db, appId, objects);
-    if (rc == SQLITE_OK && appId == 0 && objects == 0) rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && appId == 0 && objects == 0) {
+      rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+      created = true;
+    }
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       Probe p = failure(db, rc);
@@ -186,7 +212,7 @@ Probe validateOrCreate(sqlite3* db) {
   if (check != std::vector<std::string>{"ok"}) {
     return {Verdict::Damaged, "integrity check: " + (check.empty() ? std::string("no answer") : check.front())};
   }
-  return {Verdict::Good, {}};
+  return {Verdict::Good, {}, SQLITE_OK, created};
 }
 
 // Log lines and messages are one line each; SQLite's integrity report spans several.
@@ -220,10 +246,12 @@ class SqliteStore final : public KeyValueStore {
   Outcome connect(std::string& why);
   Outcome moveAside(const StoreFileCheck& c, const std::string& damage, std::string& why);
   Probe openAndValidate();
-  Outcome finishConnect(std::string& why);
+  bool openSnapshot();
+  Outcome finishConnect(const Probe& p, std::string& why);
+  void noteIdentity();
   [[nodiscard]] FileState fileState() const;
   bool ensureWritable(std::string& why);
-  void takeOverDeletedFile();
+  void keepHeldValues(FileState state, const std::vector<Entry>& held);
   bool commitPending(std::string& why);
   bool save();
   void noteFailure(const std::string& why);
@@ -243,6 +271,7 @@ class SqliteStore final : public KeyValueStore {
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* all_ = nullptr;
   bool writable_ = false;
+  bool foundStore_ = false;  // the open file is a store that was there, not one this connect made
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
   StoreJournals journals_;
@@ -307,13 +336,14 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
       case StoreFileKind::Empty:
       case StoreFileKind::OurDatabase: break;
       case StoreFileKind::Zeroed:
+      case StoreFileKind::CutShort:
         // SQLite judges it under its lock: a store another process is creating right now looks like this
         // for a moment (SQLite sizes the file before it writes the first page).
         break;
     }
     const Probe p = openAndValidate();
     switch (p.verdict) {
-      case Verdict::Good: return finishConnect(why);
+      case Verdict::Good: return finishConnect(p, why);
       case Verdict::Foreign:
         closeDb();
         journals_.removeMadeSinceNoted();
@@ -322,11 +352,14 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
       case Verdict::Unusable:
         closeDb();
         why = cannotSave(p.reason);
+        // A full or read-only disk still shows the player the progress that is on it.
+        if (c.kind == StoreFileKind::OurDatabase && !isBusy(p.code)) openSnapshot();
         return Outcome::NotSaving;
       case Verdict::Damaged:
         closeDb();
         journals_.removeMadeSinceNoted();
-        if (c.kind != StoreFileKind::OurDatabase && c.kind != StoreFileKind::Zeroed) {
+        if (c.kind != StoreFileKind::OurDatabase && c.kind != StoreFileKind::Zeroed &&
+            c.kind != StoreFileKind::CutShort) {
           // Not ours by its header (it appeared or changed after the check): not ours to move.
           why = refusal("it is a damaged SQLite file without this game's mark (" + p.reason + ")");
           return Outcome::Refused;
@@ -335,8 +368,11 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
           why = cannotSave("a fresh store there is damaged too (" + p.reason + ")");
           return Outcome::NotSaving;
         }
-        if (const Outcome o =
-                moveAside(c, c.kind == StoreFileKind::Zeroed ? "it holds nothing but zero bytes" : p.reason, why);
+        if (const Outcome o = moveAside(c,
+                                        c.kind == StoreFileKind::Zeroed     ? "it holds nothing but zero bytes"
+                                        : c.kind == StoreFileKind::CutShort ? "it is cut short inside its header"
+                                                                            : p.reason,
+                                        why);
             o != Outcome::Ready) {
           return o;
         }
@@ -386,12 +422,37 @@ Probe SqliteStore::openAndValidate() {
   return {Verdict::Good, {}};
 }
 
-SqliteStore::Outcome SqliteStore::finishConnect(std::string& why) {
+// The file as it lies on disk, read without a lock and without its log, which is all a full or read-only
+// disk lets SQLite read (it would make a -shm beside a log-mode file first); nothing is made beside the
+// file. A log that a crash left is not read: its values come back once the file opens for writing again.
+bool SqliteStore::openSnapshot() {
+  const std::string uri = fileUri(path_) + "?immutable=1";
+  bool ok = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_extended_result_codes(db_, 1);
+    ok = validateOrCreate(db_).verdict == Verdict::Good && prepareStatements();
+  }
+  if (!ok) {
+    closeDb();
+    return false;
+  }
+  foundStore_ = true;
+  noteIdentity();
+  return true;
+}
+
+void SqliteStore::noteIdentity() {
   struct stat st {};
   if (::stat(path_.c_str(), &st) == 0) {
     device_ = static_cast<std::uint64_t>(st.st_dev);
     inode_ = static_cast<std::uint64_t>(st.st_ino);
   }
+}
+
+SqliteStore::Outcome SqliteStore::finishConnect(const Probe& p, std::string& why) {
+  noteIdentity();
+  foundStore_ = !p.created;
+  journals_.note(path_);  // a first read made the log files: the ones to clean up should the file go away
   if (!writable_) {
     // Kept open for reading: the player still sees the progress that is there.
     why = cannotSave("the file is read-only");
@@ -405,35 +466,44 @@ SqliteStore::FileState SqliteStore::fileState() const {
   // Whatever keeps us from seeing the file at its path (gone, its folder replaced by a file, a folder we may
   // no longer enter) means a write to the file we hold open would not be found there: it is gone for us.
   if (::stat(path_.c_str(), &st) != 0) return FileState::Gone;
-  if (static_cast<std::uint64_t>(st.st_dev) != device_ || static_cast<std::uint64_t>(st.st_ino) != inode_) {
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_dev) != device_ ||
+      static_cast<std::uint64_t>(st.st_ino) != inode_) {
     return FileState::Replaced;
   }
   return FileState::Same;
 }
 
 bool SqliteStore::ensureWritable(std::string& why) {
-  if (db_ != nullptr && writable_) {
-    switch (fileState()) {
-      case FileState::Same: return true;
-      case FileState::Gone: takeOverDeletedFile(); break;
-      case FileState::Replaced:
-        logErrorf("store: %s was replaced while the game ran; using the file now there", path_.c_str());
-        break;
-    }
-    // SQLite leaves the log of a moved file where it is; beside the new file it would be read as its own.
-    closeDb();
-    journals_.removeNoted();
+  if (db_ == nullptr) return connect(why) == Outcome::Ready;
+  const FileState state = fileState();
+  if (state == FileState::Same) return writable_ || connect(why) == Outcome::Ready;
+  // The open connection still reads the file we had: what it holds is taken before the connection goes.
+  const std::vector<Entry> held = storedEntries();
+  // SQLite leaves the log of a moved file where it is; beside the new file it would be read as its own.
+  closeDb();
+  journals_.removeNoted();
+  const Outcome o = connect(why);
+  if (state == FileState::Replaced && foundStore_) {
+    // Another save of this game put there (a backup put back, another copy's save): its values count.
+    logErrorf("store: %s was replaced while the game ran by another save file of this game; using it", path_.c_str());
+  } else {
+    keepHeldValues(state, held);
   }
-  return connect(why) == Outcome::Ready;
+  return o == Outcome::Ready;
 }
 
-void SqliteStore::takeOverDeletedFile() {
-  // The open connection still reads the deleted file; what it holds goes into the new one, under the
-  // writes made since.
-  const std::vector<Entry> held = storedEntries();
+void SqliteStore::keepHeldValues(FileState state, const std::vector<Entry>& held) {
+  // Under the writes made since, so they win; saved with them into whatever store the path gives next.
   for (const Entry& e : held) pending_.addUnder(e.key, StoreWrite::set(e.type, e.value));
-  logErrorf("store: %s was deleted while the game ran; writing a new one with the %zu value(s) it held", path_.c_str(),
-            held.size());
+  if (state == FileState::Gone) {
+    logErrorf("store: %s was deleted while the game ran; writing a new one with the %zu value(s) it held",
+              path_.c_str(), held.size());
+  } else {
+    logErrorf(
+        "store: %s was replaced while the game ran by something that is not a save file of this game; "
+        "keeping the %zu value(s) it held and writing them again once a save file can be made there",
+        path_.c_str(), held.size());
+  }
 }
 
 bool SqliteStore::commitPending(std::string& why) {
@@ -482,6 +552,9 @@ void SqliteStore::noteFailure(const std::string& why) {
 }
 
 bool SqliteStore::write(std::string_view key, const StoreWrite& w) {
+  // A write that leaves the key as the file holds it (a raise below the saved value, a seed over one that is
+  // there) has nothing to save, so a disk that cannot be written has nothing of it to keep.
+  if (!pending_.byKey().contains(key) && !w.apply(storedReading(key))) return pending_.empty() || save();
   pending_.add(key, w);
   return save();
 }
@@ -583,6 +656,7 @@ void SqliteStore::closeDb() {
     db_ = nullptr;
   }
   writable_ = false;
+  foundStore_ = false;
 }
 
 }  // namespace

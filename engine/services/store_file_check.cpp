@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "engine/core/log.h"
@@ -63,17 +64,38 @@ ssize_t readStart(int fd, char* out, std::size_t n) {
   return static_cast<ssize_t>(got);
 }
 
-// True when all of the file's `size` bytes are zero; false on any other byte or a read error.
+// True when all of the file's `size` bytes are zero; false on any other byte or a read error. Holes (never
+// written, read as zeros) are skipped unread, so a huge sparse file is judged at once.
 bool allZero(int fd, std::uint64_t size) {
   std::array<char, 65536> buf{};
-  for (std::uint64_t at = 0; at < size;) {
-    const ssize_t r = ::pread(fd, buf.data(), buf.size(), static_cast<off_t>(at));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    if (std::any_of(buf.begin(), buf.begin() + r, [](char c) { return c != 0; })) return false;
-    at += static_cast<std::uint64_t>(r);
+  const auto end = static_cast<off_t>(size);
+  for (off_t at = 0; at < end;) {
+    off_t data = ::lseek(fd, at, SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) return true;  // nothing but holes up to the end
+      data = at;                        // the file system cannot say where its data is: read it all
+    }
+    if (data >= end) return true;
+    off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole < 0 || hole > end) hole = end;
+    while (data < hole) {
+      const auto want = static_cast<std::size_t>(std::min<off_t>(hole - data, static_cast<off_t>(buf.size())));
+      const ssize_t r = ::pread(fd, buf.data(), want, data);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      if (std::any_of(buf.begin(), buf.begin() + r, [](char c) { return c != 0; })) return false;
+      data += r;
+    }
+    at = hole;
   }
   return true;
+}
+
+// A path whose last part is empty, "." or ".." names a folder whatever is there: making the folders above
+// it would make that folder.
+bool namesAFolder(const std::string& path) {
+  const std::filesystem::path last = std::filesystem::path(path).filename();
+  return last.empty() || last == "." || last == "..";
 }
 
 // One look at the path; nullopt when the file changed between the looks (another process moving a damaged
@@ -121,8 +143,12 @@ std::optional<StoreFileCheck> checkOnce(const std::string& path, std::uint32_t a
     return unreadable(viaSymlink, "cannot read it");
   }
   const auto n = static_cast<std::size_t>(got);
+  if (n < header.size() && std::memcmp(header.data(), kSqliteMagic, std::min(n, kMagicBytes)) == 0) {
+    // No program can read a SQLite file this short; at our path it is what is left of our store.
+    out.kind = StoreFileKind::CutShort;
+    return out;
+  }
   if (n >= kMagicBytes && std::memcmp(header.data(), kSqliteMagic, kMagicBytes) == 0) {
-    if (n < header.size()) return refused("it is a SQLite file cut too short to say which program it belongs to");
     const auto* id = reinterpret_cast<const unsigned char*>(header.data() + kAppIdOffset);
     const std::uint32_t appId = (std::uint32_t{id[0]} << 24) | (std::uint32_t{id[1]} << 16) |
                                 (std::uint32_t{id[2]} << 8) | std::uint32_t{id[3]};
@@ -133,7 +159,7 @@ std::optional<StoreFileCheck> checkOnce(const std::string& path, std::uint32_t a
     out.kind = StoreFileKind::OurDatabase;
     return out;
   }
-  if (size <= kMaxZeroedStoreBytes && allZero(fd.get(), size)) {
+  if (allZero(fd.get(), size)) {
     out.kind = StoreFileKind::Zeroed;
     return out;
   }
@@ -143,6 +169,7 @@ std::optional<StoreFileCheck> checkOnce(const std::string& path, std::uint32_t a
 }  // namespace
 
 StoreFileCheck checkStoreFile(const std::string& path, std::uint32_t applicationId) {
+  if (namesAFolder(path)) return refused("the path names a folder (it ends in '/', '.' or '..'), not a file");
   for (int attempt = 0; attempt < 10; ++attempt) {
     if (auto c = checkOnce(path, applicationId)) return *std::move(c);
   }

@@ -1,8 +1,8 @@
 #pragma once
 // What lies at a save file's path, judged from outside before SQLite is let near it: SQLite would block on
 // a FIFO, write its tables into another program's database and take any file for a damaged one of its own.
-// The check reads at most the first megabyte and never opens anything but a regular file. The rules it
-// serves (what is used, moved aside or refused) are written in sqlite_store.h.
+// The check never opens anything but a regular file, and reads past a file's first bytes only while they are
+// all zero. The rules it serves (what is used, moved aside or refused) are written in sqlite_store.h.
 #include <cstdint>
 #include <string>
 
@@ -12,7 +12,9 @@ enum class StoreFileKind {
   Missing,      ///< nothing at the path
   Empty,        ///< a regular file of zero bytes
   OurDatabase,  ///< a SQLite file carrying our application id
-  Zeroed,       ///< a regular file of 1 byte .. 1 MiB holding only zero bytes
+  Zeroed,       ///< a regular file of any size holding only zero bytes
+  CutShort,     ///< a regular file of 1..71 bytes that agree with the start of a SQLite header: a store cut
+                ///< before the mark that tells whose it is, which no program can read
   Unreadable,   ///< a regular file we may not read (permissions, I/O error)
   Refused,      ///< anything else: not ours to use or to move
 };
@@ -25,10 +27,8 @@ struct StoreFileCheck {
   std::string why;  ///< Refused / Unreadable: what is there, e.g. "it is a directory"
 };
 
-/// The largest all-zero file taken for the remains of a store; ours never grows past a few pages.
-inline constexpr std::uint64_t kMaxZeroedStoreBytes = 1u << 20;
-
-/// Judges what is at `path`; `applicationId` is the id our stores carry in their SQLite header.
+/// Judges what is at `path`; `applicationId` is the id our stores carry in their SQLite header. A path that
+/// names a folder by its form (it ends in '/', '.' or '..') is refused without a look.
 [[nodiscard]] StoreFileCheck checkStoreFile(const std::string& path, std::uint32_t applicationId);
 
 }  // namespace eng

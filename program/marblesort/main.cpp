@@ -12,9 +12,11 @@
 #include "engine/backend/sdl/sdl_asset_check.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/services/asset_locator.h"
+#include "engine/services/sqlite_store.h"
 #include "program/marblesort/replay_file.h"
 #include "program/options.h"
 #include "program/replay.h"
+#include "program/save_file_outputs.h"
 #include "program/session.h"
 
 namespace {
@@ -85,6 +87,12 @@ int main(int argc, char** argv) {
   }
   if (o.headless && !replay && !o.until) {
     std::fprintf(stderr, "marblesort: --headless needs --replay FILE or --until T to know when to stop\n");
+    return 2;
+  }
+  // Nothing the run writes may land on the save file (headless without --store saves in a folder of its own).
+  const std::string store = !o.storePath.empty() ? o.storePath : o.headless ? std::string() : eng::defaultStorePath();
+  if (const auto why = outputOverSaveFile(o, replay ? &*replay : nullptr, store)) {
+    std::fprintf(stderr, "%s\n", why->c_str());
     return 2;
   }
 

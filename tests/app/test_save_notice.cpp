@@ -1,17 +1,26 @@
 // When progress stops reaching the disk the player is told, once, in the game's look, and told again once
 // it is saved again; the game plays on and the unlock is kept in memory meanwhile.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "automation/game_harness.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/label.h"
+#include "engine/nodes/sprite.h"
 #include "engine/services/key_value_store.h"
 #include "engine/services/sqlite_store.h"
+#include "platform/desktop/sim_ad_network.h"
+#include "screens/level_complete/level_complete.h"
+#include "screens/play/play_area.h"
+#include "shell/globals.h"
 #include "shell/save_notice.h"
 #include "shell/store_keys.h"
 
@@ -77,6 +86,96 @@ TEST_F(SaveNoticeTest, AFailedSaveIsToldOnceWithItsReasonAndTheRecoveryToo) {
   EXPECT_TRUE(game->platform().store().status().saved());
   EXPECT_EQ(eng::openSqliteStore((folder / "store.sqlite").string()).store->getInt(keys::LevelOpen), 5)
       << "the write kept in memory reached the disk with the next one";
+}
+
+std::string bytesOf(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The save file swapped, while a level is played, for something that is not a save of this game: the level is
+// won and the next one played with every value the game held (the theme too, so the next board has its
+// balls), the player is told once, what now lies at the path is never touched, and once it goes the next
+// write saves every value again.
+TEST(SaveFileReplaced, ThePlayGoesOnWithEveryValueAndTheThingAtThePathIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> put;
+    std::function<std::string(const fs::path&)> look;
+  };
+  const auto exec = [](const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); },
+       [](const fs::path& p) { return std::to_string(fs::is_directory(p / "inside")); }},
+      {"another program's database",
+       [&](const fs::path& p) { exec(p, "CREATE TABLE notes (x); INSERT INTO notes VALUES (1);"); }, bytesOf},
+      {"a text file", [](const fs::path& p) { std::ofstream(p) << "my notes\n"; }, bytesOf},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       [](const fs::path& p) { return std::to_string(fs::is_fifo(p)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string tmpl = (fs::temp_directory_path() / "save-replaced-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path root = tmpl, store = root / "store.sqlite";
+    save_notice::reset();
+    GameHarness::Options o;
+    o.storePath = store.string();
+    o.beforeLaunch = [](eng::HeadlessPlatform& p) {
+      p.store().setBool(keys::FirstTimeLaunch, true);
+      p.store().setInt(keys::LevelOpen, 50);
+      p.store().setInt(keys::SelectedBall, 2);
+      p.store().setBool(keys::ThemeUnLock1, true);
+    };
+    auto game = std::make_unique<GameHarness>(o);
+    SelectedLevel = 3;
+    eng::Director::getInstance()->replaceScene(PlayArea::createScene());
+    game->step();
+    ASSERT_TRUE(game->waitForInput());
+
+    fs::rename(store, root / "moved.sqlite");
+    c.put(store);
+    const std::string before = c.look(store);
+    ASSERT_TRUE(game->tapControl("skip"));
+    game->advance(0.2);
+    ASSERT_TRUE(game->sim()->grantReward());
+    ASSERT_TRUE(game->sim()->closeFullScreen());
+    game->advance(1.5);
+    ASSERT_EQ(game->popupCount<LevelComplete>(), 1);
+    const eng::Node* notice = eng::Director::getInstance()->getRunningScene()->getChildByName(save_notice::kName);
+    EXPECT_NE(notice, nullptr) << "the player is told";
+    EXPECT_EQ(storeGetInt(keys::LevelOpen), 50) << "the raise to 4 never lowers the level the game held";
+    EXPECT_EQ(storeGetInt(keys::SelectedBall), 2);
+    EXPECT_TRUE(storeGetBool(keys::ThemeUnLock1));
+
+    ASSERT_TRUE(game->tapControl("next"));
+    game->advance(1.0);
+    PlayArea* next = game->screen<PlayArea>();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next->ballSpriteAt(1)->texture(), nullptr);
+    EXPECT_EQ(next->ballSpriteAt(1)->texture()->source.rfind("PA_Ball_2_", 0), 0u)
+        << next->ballSpriteAt(1)->texture()->source;
+    EXPECT_EQ(c.look(store), before);
+
+    std::error_code ec;
+    fs::remove_all(store, ec);
+    EXPECT_TRUE(storeSetBool(keys::ThemeUnLock2, true));
+    EXPECT_TRUE(game->platform().store().status().saved()) << game->platform().store().status().lastError;
+    game.reset();
+    auto saved = eng::openSqliteStore(store.string()).store;
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getInt(keys::LevelOpen), 50);
+    EXPECT_EQ(saved->getInt(keys::SelectedBall), 2);
+    EXPECT_TRUE(saved->getBool(keys::ThemeUnLock1));
+    EXPECT_TRUE(saved->getBool(keys::ThemeUnLock2));
+    saved.reset();
+    fs::remove_all(root);
+  }
 }
 
 }  // namespace

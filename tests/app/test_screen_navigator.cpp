@@ -15,7 +15,8 @@ TEST(ScreenNavigator, AStartedLevelIsPlayedOnItsBoardAndOneInNoBandOnTheBoardBef
   struct Case {
     int level, tubes, balls;
   };
-  const Case cases[] = {{1, 2, 4}, {3, 5, 12}, {186, 12, 40}, {335, 15, 52}, {336, 15, 52}};
+  const Case cases[] = {{1, 2, 4},     {3, 5, 12},    {186, 12, 40},   {335, 15, 52},
+                        {336, 15, 52}, {337, 15, 52}, {100000, 15, 52}};
   for (const Case& c : cases) {
     GameHarness game;
     ASSERT_EQ(SelectedPlayArea, 0);  // the home screen has played no board

@@ -132,8 +132,9 @@ const BadStore kBadStores[] = {
     // Absurd values in a good file: read into range, corrected in the file.
     {"LevelOpenNegative", poke("LevelOpen", "int", "-5"), Outcome::Used, {{"LevelOpen", 2}}},
     {"LevelOpenZero", poke("LevelOpen", "int", "0"), Outcome::Used, {{"LevelOpen", 2}}},
-    {"LevelOpenHuge", poke("LevelOpen", "int", "9000000000000000000"), Outcome::Used, {{"LevelOpen", 336}}},
-    {"LevelOpenPastTheLastLevel", poke("LevelOpen", "int", "400"), Outcome::Used, {{"LevelOpen", 336}}},
+    {"LevelOpenHuge", poke("LevelOpen", "int", "9000000000000000000"), Outcome::Used, {{"LevelOpen", 2147483647}}},
+    // Where winning on through the Next button leaves it: a value of the game's own, kept.
+    {"LevelOpenPastTheLastLevel", poke("LevelOpen", "int", "400"), Outcome::Used, {{"LevelOpen", 400}}},
     {"LevelOpenReal", poke("LevelOpen", "int", "2.7"), Outcome::Used, {{"LevelOpen", 2}}},
     {"LevelOpenText", poke("LevelOpen", "int", "'two'"), Outcome::Used, {{"LevelOpen", 2}}},
     {"LevelOpenBlob", poke("LevelOpen", "blob", "x'00ff'"), Outcome::Used, {{"LevelOpen", 2}}},

@@ -61,7 +61,7 @@ TEST_F(LevelScreenTest, OpenAndLockedLooksFollowTheOpenLimit) {
     StoreSeed seed;
     seed.levelOpen = c.levelOpen;
     open(seed);
-    EXPECT_EQ(screen->openLimit(), std::min(c.levelOpen, keys::kAllLevelsOpen));  // read into 1..336
+    EXPECT_EQ(screen->openLimit(), c.levelOpen);  // past 335 as the Next button leaves it, not lowered
     for (int n : {1, c.lastOpen, c.lastOpen + 1, 335}) {
       if (n > 335) continue;
       SCOPED_TRACE(n);

@@ -36,12 +36,11 @@ TEST(Options, ValuesOutOfRangeAreRefusedNamingTheRange) {
     std::vector<std::string> args;
     const char* reason;
   } cases[] = {
-      {{"--level", "0"}, "--level takes a level number from 1 to 336"},
-      {{"--level", "-1"}, "--level takes a level number from 1 to 336"},
-      {{"--level", "337"}, "--level takes a level number from 1 to 336"},
-      {{"--level", "9999"}, "--level takes a level number from 1 to 336"},
-      {{"--level", "2147483647"}, "--level takes a level number from 1 to 336"},
-      {{"--level", "99999999999"}, "--level takes a level number from 1 to 336"},
+      {{"--level", "0"}, "--level takes a level number from 1 to 100000"},
+      {{"--level", "-1"}, "--level takes a level number from 1 to 100000"},
+      {{"--level", "100001"}, "--level takes a level number from 1 to 100000"},
+      {{"--level", "2147483647"}, "--level takes a level number from 1 to 100000"},
+      {{"--level", "99999999999"}, "--level takes a level number from 1 to 100000"},
       {{"--until", "inf"}, "--until needs a time in seconds, from 0 to 1e9"},
       {{"--until", "nan"}, "--until needs a time in seconds, from 0 to 1e9"},
       {{"--until", "1e10"}, "--until needs a time in seconds, from 0 to 1e9"},
@@ -59,6 +58,8 @@ TEST(Options, ValuesOutOfRangeAreRefusedNamingTheRange) {
 TEST(Options, TheEndsOfEachRangeAreAccepted) {
   for (const auto& args : std::vector<std::vector<std::string>>{{"--level", "1"},
                                                                 {"--level", "336"},
+                                                                {"--level", "337"},
+                                                                {"--level", "100000"},
                                                                 {"--until", "0"},
                                                                 {"--until", "1e9"},
                                                                 {"--size", "16x16"},
@@ -71,4 +72,32 @@ TEST(Options, QuietAndVerboseSetTheLogLevel) {
   EXPECT_EQ(parseOptions({}).options->logLevel, eng::LogLevel::Info);
   EXPECT_EQ(parseOptions({"--quiet"}).options->logLevel, eng::LogLevel::Error);
   EXPECT_EQ(parseOptions({"--verbose"}).options->logLevel, eng::LogLevel::Debug);
+}
+
+// Numbers as the README writes them: decimal, with an optional fraction and exponent. Hex, padding and a
+// sign before the number read as nothing.
+TEST(Options, NumbersAreReadOnlyAsDecimals) {
+  for (const std::string& t : {"0x10", "0x1p4", " 1", "1 ", "+1", ".5", "1.", "1e", "1e+", "--1", "1,5", ""}) {
+    const auto p = parseOptions({"--until", t});
+    EXPECT_FALSE(p.options) << "'" << t << "'";
+    EXPECT_EQ(p.error, "--until needs a time in seconds, from 0 to 1e9") << "'" << t << "'";
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--seed", "0x10"},
+                                                                                    {"--seed", " 1"},
+                                                                                    {"--seed", "+1"},
+                                                                                    {"--level", "0x10"},
+                                                                                    {"--level", " 5"},
+                                                                                    {"--size", " 16x16"},
+                                                                                    {"--size", "16x0x10"}}) {
+    EXPECT_FALSE(parseOptions(args).options) << args[0] << " '" << args[1] << "'";
+  }
+  const struct {
+    const char* text;
+    double seconds;
+  } good[] = {{"2", 2}, {"0.5", 0.5}, {"1e1", 10}, {"2.5E-1", 0.25}, {"1E+2", 100}, {"007", 7}};
+  for (const auto& g : good) {
+    const auto p = parseOptions({"--until", g.text});
+    ASSERT_TRUE(p.options) << g.text << ": " << p.error;
+    EXPECT_DOUBLE_EQ(*p.options->until, g.seconds) << g.text;
+  }
 }

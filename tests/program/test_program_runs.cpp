@@ -11,6 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/services/tmpfs_mount.h"
 
 namespace fs = std::filesystem;
 
@@ -329,8 +332,8 @@ TEST_F(ProgramRuns, RefusedInputExitsTwoNamingTheOptionOrTheLine) {
       {"--headless --replay " + nul, nul + ":1: control character 0x00 in the line"},
       {"--headless --until inf", "--until needs a time in seconds"},
       {"--headless --until 1 --size 16384x16384", "--size takes WxH with each side from 16 to 4096"},
-      {"--headless --until 1 --level 2147483647", "--level takes a level number from 1 to 336"},
-      {"--headless --until 1 --level 0", "--level takes a level number from 1 to 336"},
+      {"--headless --until 1 --level 2147483647", "--level takes a level number from 1 to 100000"},
+      {"--headless --until 1 --level 0", "--level takes a level number from 1 to 100000"},
   };
   for (const auto& c : cases) {
     const RunResult r = run(c.args + " --store " + file("s.sqlite"));
@@ -450,6 +453,163 @@ TEST_F(ProgramRuns, ProgressThatCannotBeSavedIsToldInTheDumpAndTheExitStatus) {
   EXPECT_EQ(d["saving"]["saved"], false);
   EXPECT_NE(d["saving"]["lastError"].get<std::string>().find(store), std::string::npos);
   EXPECT_EQ(d["store"]["LevelOpen"], 1) << "the game played on with its values in memory";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The save file ---------------------------------------------------------------------------------------
+
+// Nothing the run writes may land on the save file or the files SQLite keeps beside it, by whatever path
+// reaches them: the run is refused before it starts, in one line naming both, and the save file stays.
+TEST_F(ProgramRuns, AnOutputThatWouldWriteOverTheSaveFileIsRefusedBeforeTheRun) {
+  const std::string store = (dir / "save" / "s.sqlite").string();
+  ASSERT_EQ(run("--headless --until 1 --store " + store).status, 0);
+  const std::string saved = slurp(store);
+  fs::create_symlink("save/s.sqlite", dir / "link");
+  fs::create_hard_link(store, dir / "hard");
+  fs::create_symlink("save/s.sqlite-wal", dir / "log-link");  // to nothing while no game runs
+  const std::string viaDots = (dir / "save" / ".." / "save" / "s.sqlite").string();
+  const std::string link = (dir / "link").string(), hard = (dir / "hard").string();
+  const std::string logLink = (dir / "log-link").string(), shot = (dir / "shot.png").string();
+  const std::string dumpLine = file("dump.txt", "at 0.5 shot " + shot + "\nat 1 dump " + link + "\nat 2 end\n");
+  const std::string shotLine = file("shot.txt", "at 1 shot " + store + "-journal\nat 0.5 shot " + shot + "\n");
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--dump " + viaDots, "marblesort: --dump " + viaDots + " would write over the save file " + store},
+      {"--dump " + link, "marblesort: --dump " + link + " would write over the save file " + store},
+      {"--dump " + hard, "marblesort: --dump " + hard + " would write over the save file " + store},
+      {"--dump " + store + "-shm",
+       "marblesort: --dump " + store + "-shm would write over the save file " + store + "-shm"},
+      {"--record " + store, "marblesort: --record " + store + " would write over the save file " + store},
+      {"--record " + logLink, "marblesort: --record " + logLink + " would write over the save file " + store + "-wal"},
+      {"--replay " + dumpLine, dumpLine + ":2: dump " + link + " would write over the save file " + store},
+      {"--replay " + shotLine,
+       shotLine + ":1: shot " + store + "-journal would write over the save file " + store + "-journal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult r = run("--headless --until 3 --store " + store + " " + c.args);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_TRUE(slurp(store) == saved) << "the save file changed";
+    EXPECT_FALSE(fs::exists(shot)) << "the run started";
+  }
+}
+
+// --replay reads a regular file only, and no further than a line too long to be one: a FIFO nobody writes to
+// would keep the start waiting for ever, a device would be read as replay text.
+TEST_F(ProgramRuns, AReplayIsARegularFileOfLinesOfAtMost4096Bytes) {
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string longLine = file("long.txt", "at 1 tap " + std::string(5000, '1') + " 2\nat 2 end\n");
+  const struct {
+    std::string replay;
+    std::string message;
+  } cases[] = {
+      {fifo, "marblesort: --replay " + fifo + ": is a FIFO, not a replay file"},
+      {"/dev/null", "marblesort: --replay /dev/null: is a device, not a replay file"},
+      {longLine, longLine + ":1: the line is longer than 4096 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.replay);
+    const RunResult r = runCommand(std::string("timeout 60 ") + MARBLESORT_BINARY + " --headless --store " +
+                                   file("s.sqlite") + " --replay " + c.replay);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_FALSE(fs::exists(dir / "s.sqlite"));
+  }
+}
+
+// A replay as a Windows editor saves it, with a byte-order mark and CRLF line ends, plays as the plain one.
+TEST_F(ProgramRuns, AReplayWithAByteOrderMarkAndCrlfLineEndsPlaysAsThePlainOne) {
+  std::string crlf = "\xEF\xBB\xBF";
+  for (const char c : std::string(kToLevelOne)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const RunResult plain = run("--headless --seed 1 --store " + file("a.sqlite") + " --replay " +
+                              file("plain.txt", kToLevelOne) + " --dump -");
+  const RunResult windows =
+      run("--headless --seed 1 --store " + file("b.sqlite") + " --replay " + file("crlf.txt", crlf) + " --dump -");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(windows.status, 0) << windows.err;
+  EXPECT_EQ(nlohmann::json::parse(windows.out, nullptr, false), nlohmann::json::parse(plain.out, nullptr, false));
+}
+
+// A save file path that names a folder (a slash at its end) is refused before any folder is made.
+TEST_F(ProgramRuns, ASaveFilePathThatNamesAFolderIsRefusedBeforeAnythingIsMade) {
+  const std::string store = (dir / "x" / "s.sqlite").string() + "/";
+  const RunResult r = run("--headless --until 1 --store " + store);
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.err.find("cannot use " + store + " as the save file: the path names a folder"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir / "x"));
+}
+
+// Past the level table every level is played on 15 tubes, and winning one opens the next: "LevelOpen" holds
+// the game's own value, read back as written, not taken for a damaged one and lowered.
+TEST_F(ProgramRuns, LevelsPastTheTableArePlayedOnFifteenTubesAndTheirUnlockIsKept) {
+  const std::string skip = file("skip.txt", "at 2 tap @skip\nat 2.5 ad reward\nat 2.6 ad close\nat 5 end\n");
+  const std::string toLevels = file("levels.txt", "at 1.2 tap @play\nat 3 end\n");
+  for (const int level : {336, 337, 500, 100000}) {
+    SCOPED_TRACE(level);
+    const std::string store = file("s" + std::to_string(level) + ".sqlite");
+    const RunResult won = run("--headless --seed 1 --ads instant --level " + std::to_string(level) + " --replay " +
+                              skip + " --store " + store + " --dump -");
+    ASSERT_EQ(won.status, 0) << won.err;
+    const auto d = nlohmann::json::parse(won.out, nullptr, false);
+    EXPECT_EQ(d["board"]["level"], level);
+    EXPECT_EQ(d["board"]["tubeCount"], 15);
+    EXPECT_EQ(d["board"]["ballCount"], 52);
+    EXPECT_EQ(d["store"]["LevelOpen"], level + 1);
+
+    const RunResult later = run("--headless --replay " + toLevels + " --store " + store + " --dump -");
+    ASSERT_EQ(later.status, 0) << later.err;
+    const auto e = nlohmann::json::parse(later.out, nullptr, false);
+    EXPECT_EQ(e["scene"], "LevelScreen");
+    EXPECT_EQ(e["store"]["LevelOpen"], level + 1);
+    EXPECT_EQ(later.err.find("corrected"), std::string::npos) << later.err;
+  }
+}
+
+// A save file of ours on a disk that cannot be written (full, or mounted read-only): the game shows the
+// progress on it, a run that had nothing to save exits 0, and only a value that changes is left unsaved.
+TEST_F(ProgramRuns, ASaveFileOnADiskThatCannotBeWrittenIsShownAndOnlyRealChangesWait) {
+  const std::string skip = file("skip.txt", "at 2 tap @skip\nat 2.5 ad reward\nat 2.6 ad close\nat 5 end\n");
+  const std::string toLevels = file("levels.txt", "at 1.2 tap @play\nat 3 end\n");
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full" : "read-only");
+    const fs::path disk = dir / (full ? "full" : "read-only");
+    fs::create_directories(disk);
+    store_test::TmpfsMount mount(disk.string(), 512u * 1024u);
+    if (!mount.mounted()) GTEST_SKIP() << mount.error() << ": the disk needs a tmpfs of its own";
+    const std::string store = (disk / "s.sqlite").string();
+    ASSERT_EQ(run("--headless --ads instant --level 49 --replay " + skip + " --store " + store).status, 0);
+    ASSERT_TRUE(full ? mount.fill((disk / "filler").string()) > 0 : mount.setReadOnly(true));
+
+    const RunResult shown = run("--headless --replay " + toLevels + " --store " + store + " --dump -");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    const auto d = nlohmann::json::parse(shown.out, nullptr, false);
+    EXPECT_EQ(d["scene"], "LevelScreen");
+    EXPECT_EQ(d["store"]["LevelOpen"], 50);
+    EXPECT_EQ(d["saving"]["saved"], false);
+    EXPECT_EQ(d["saving"]["unsaved"], nlohmann::json::array());
+
+    const auto wonLevel = [&](int level) {
+      return run("--headless --ads instant --level " + std::to_string(level) + " --replay " + skip + " --store " +
+                 store + " --dump -");
+    };
+    const RunResult below = wonLevel(3);
+    EXPECT_EQ(below.status, 0) << below.err;
+    EXPECT_EQ(nlohmann::json::parse(below.out, nullptr, false)["saving"]["unsaved"], nlohmann::json::array());
+    const RunResult above = wonLevel(60);
+    EXPECT_EQ(above.status, 1) << above.err;
+    const auto a = nlohmann::json::parse(above.out, nullptr, false);
+    EXPECT_EQ(a["store"]["LevelOpen"], 61);
+    EXPECT_EQ(a["saving"]["unsaved"], nlohmann::json::array({"LevelOpen"}));
+    EXPECT_NE(above.err.find("progress could not be saved"), std::string::npos) << above.err;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,16 @@ struct BadLine {
   const char* text;
   const char* expected;
 };
+
+// Each text is refused with its message, and no event is kept.
+template <std::size_t N>
+void expectRefused(const BadLine (&cases)[N]) {
+  for (const auto& c : cases) {
+    const ParsedReplay r = parseReplay(c.text, "r.txt");
+    EXPECT_EQ(r.error, c.expected) << c.text;
+    EXPECT_TRUE(r.events.empty());
+  }
+}
 }  // namespace
 
 TEST(ReplayFormat, MalformedLinesAreReportedWithFileAndLine) {
@@ -23,11 +33,7 @@ TEST(ReplayFormat, MalformedLinesAreReportedWithFileAndLine) {
       {"at 1 dump\n", "r.txt:1: dump needs a file"},
       {"at 1 end now\n", "r.txt:1: end takes nothing"},
   };
-  for (const auto& c : cases) {
-    const ParsedReplay r = parseReplay(c.text, "r.txt");
-    EXPECT_EQ(r.error, c.expected) << c.text;
-    EXPECT_TRUE(r.events.empty());
-  }
+  expectRefused(cases);
 }
 
 TEST(ReplayFormat, EventsSortByTimeKeepingFileOrderAndCommentsAreIgnored) {
@@ -175,4 +181,74 @@ TEST(ReplayPlayer, ALongDragIsMadeAsItPlays) {
   EXPECT_EQ(touches[2].first, static_cast<int>(eng::EventDispatcher::TouchPhase::Moved));
   EXPECT_FLOAT_EQ(touches[2].second, 600.f * 2 / 60e6f);
   EXPECT_FALSE(player.finished());
+}
+
+// Numbers are decimal, as the README writes them: no hex, no sign before a time, no half-written fraction.
+TEST(ReplayFormat, NumbersAreReadOnlyAsDecimals) {
+  const BadLine cases[] = {
+      {"at 0x10 end\n", "r.txt:1: bad time '0x10'"},
+      {"at 0x1p4 end\n", "r.txt:1: bad time '0x1p4'"},
+      {"at +1 end\n", "r.txt:1: bad time '+1'"},
+      {"at .5 end\n", "r.txt:1: bad time '.5'"},
+      {"at 1. end\n", "r.txt:1: bad time '1.'"},
+      {"at 1 tap 0x10 5\n", "r.txt:1: tap takes X Y or @control"},
+      {"at 1 press 5 1e\n", "r.txt:1: press takes X Y"},
+      {"at 1 drag 0 0 1 1 0x1p4\n", "r.txt:1: drag takes X1 Y1 X2 Y2 SECONDS"},
+  };
+  expectRefused(cases);
+  const ParsedReplay ok = parseReplay("at 1e1 tap -3 4.25\nat 2.5E+1 drag 0 0 1E2 1 0.5e-1\nat 30 end\n", "r.txt");
+  ASSERT_EQ(ok.error, "");
+  ASSERT_EQ(ok.events.size(), 3u);
+  EXPECT_DOUBLE_EQ(ok.events[0].time, 10);
+  EXPECT_EQ(ok.events[0].x, -3.f);
+  EXPECT_DOUBLE_EQ(ok.events[1].time, 25);
+  EXPECT_EQ(ok.events[1].x2, 100.f);
+  EXPECT_DOUBLE_EQ(ok.events[1].seconds, 0.05);
+}
+
+// A byte-order mark and CRLF line ends (what some editors write) read as plain LF text; a CR alone, which
+// would run every line into one, is refused saying so.
+TEST(ReplayFormat, AByteOrderMarkAndCrlfAreReadAndALoneCrIsRefused) {
+  const std::string lf = "at 1.5 tap @play # go\nat 2 dump my state.json\nat 3 end\n";
+  const ParsedReplay plain = parseReplay(lf, "r.txt");
+  ASSERT_EQ(plain.error, "");
+  const std::string crlf = "at 1.5 tap @play # go\r\nat 2 dump my state.json\r\nat 3 end\r\n";
+  const std::string bom = "\xEF\xBB\xBF";
+  for (const std::string& text : {bom + lf, crlf, bom + crlf.substr(0, crlf.size() - 2)}) {
+    const ParsedReplay r = parseReplay(text, "r.txt");
+    ASSERT_EQ(r.error, "") << text;
+    ASSERT_EQ(r.events.size(), plain.events.size());
+    for (std::size_t i = 0; i < r.events.size(); ++i) {
+      EXPECT_EQ(r.events[i].kind, plain.events[i].kind);
+      EXPECT_EQ(r.events[i].text, plain.events[i].text);
+      EXPECT_EQ(r.events[i].line, plain.events[i].line);
+    }
+  }
+  const char* lone =
+      "r.txt:1: a carriage return (CR) that does not end the line: lines end in LF or CRLF, not in CR alone";
+  EXPECT_EQ(parseReplay("at 1 tap @play\rat 2 end\r", "r.txt").error, lone);
+  EXPECT_EQ(parseReplay("at 1 tap @pl\ray\nat 2 end\n", "r.txt").error, lone);
+  EXPECT_EQ(parseReplay("at 1 end\n\xEF\xBB\xBF"
+                        "at 2 end\n",
+                        "r.txt")
+                .error,
+            "r.txt:2: expected 'at TIME EVENT'")
+      << "a mark is only skipped at the start of the text";
+}
+
+// A line may hold 4096 bytes (a long file name after dump or shot); one byte more is refused at that line.
+TEST(ReplayFormat, ALineLongerThan4096BytesIsRefusedAtItsLine) {
+  const std::string head = "at 1 end #";
+  const std::string longest = head + std::string(kMaxReplayLineBytes - head.size(), 'x');
+  EXPECT_EQ(parseReplay(longest + "\n", "r.txt").error, "");
+  EXPECT_EQ(parseReplay("at 0 end\n" + longest + "x\n", "r.txt").error, "r.txt:2: the line is longer than 4096 bytes");
+}
+
+// A replay without a single event is no replay: refused, so a file cut to nothing never passes for a run.
+TEST(ReplayFormat, AReplayWithoutAnEventIsRefused) {
+  for (const char* text : {"", "\n\n", "# only a comment\n", "\xEF\xBB\xBF"}) {
+    const ParsedReplay r = parseReplay(text, "r.txt");
+    EXPECT_EQ(r.error, "r.txt: holds no event (nothing but blank lines and comments)") << "'" << text << "'";
+    EXPECT_TRUE(r.events.empty());
+  }
 }

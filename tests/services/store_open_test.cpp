@@ -74,10 +74,19 @@ void damageIndexEntry(const std::string& p, const std::string& key) {
 }
 
 struct BadFile {
-  const char* name;
+  std::string name;
   std::function<void(const std::string& path)> make;
 };
 void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+
+// A store of ours cut to `bytes`, short of the id at its header's offset 68: what is left says SQLite, not
+// whose, and no program can read it.
+BadFile storeCutTo(std::size_t bytes) {
+  return {"store_cut_to_" + std::to_string(bytes) + "_bytes", [bytes](const std::string& p) {
+            makeFullStore(p);
+            fs::resize_file(p, bytes);
+          }};
+}
 
 // ---- Damaged stores of ours and zero-filled files: moved aside ------------------------------------------
 
@@ -143,6 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 ASSERT_EQ(quickCheck(p), "ok");
                               }},
                       BadFile{"zero_bytes_only", [](const std::string& p) { writeFile(p, std::string(8192, '\0')); }},
+                      // However large: a lost write of any size leaves nothing but zeros.
+                      BadFile{"zero_bytes_past_a_mebibyte",
+                              [](const std::string& p) { writeFile(p, std::string((2u << 20) + 1, '\0')); }},
+                      BadFile{"zero_bytes_in_a_sparse_file",
+                              [](const std::string& p) {
+                                writeFile(p, "");
+                                fs::resize_file(p, 16u << 20);
+                              }},
+                      storeCutTo(2), storeCutTo(15), storeCutTo(16), storeCutTo(71),
+                      BadFile{
+                          "sqlite_header_cut_short",
+                          [](const std::string& p) { writeFile(p, std::string("SQLite format 3") + '\0' + "abc"); }},
                       BadFile{"zero_bytes_with_stale_wal",
                               [](const std::string& p) {
                                 // A crash leaves committed values in the -wal file; if the main file is then lost, that
@@ -155,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 writeFile(p, std::string(8192, '\0'));
                                 fs::rename(p + ".saved-wal", p + "-wal");
                               }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return info.param.name; });
 
 // ---- Anything not certainly ours: refused, untouched ----------------------------------------------------
 
@@ -232,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                   fs::rename(keep + "-shm", p + "-shm");
                 }},
         BadFile{"a_blank_database", [](const std::string& p) { rawExec(p, "PRAGMA user_version = 7;"); }},
-        BadFile{"sqlite_header_cut_short",
-                [](const std::string& p) { writeFile(p, std::string("SQLite format 3") + '\0' + "abc"); }},
+        // Short, but not the start of a SQLite header: someone's text.
+        BadFile{"short_text_that_starts_like_a_sqlite_header", [](const std::string& p) { writeFile(p, "SQLite notes"); }},
         BadFile{"our_store_through_a_link_when_damaged",
                 [](const std::string& p) {
                   const std::string real = p + ".real";
@@ -281,7 +302,23 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadFile{"link_to_the_null_device", [](const std::string& p) { fs::create_symlink("/dev/null", p); }},
         BadFile{"link_to_nothing", [](const std::string& p) { fs::create_symlink(p + ".nowhere", p); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return info.param.name; });
+
+// A path that names a folder by its form is refused before anything is made: without the check, the folders
+// above the save file would be made, the last of them named as the file.
+TEST_F(StoreTest, APathThatNamesAFolderIsRefusedBeforeAnythingIsMade) {
+  const fs::path missing = dir_ / "not-made";
+  for (const std::string& p : {(missing / "store.sqlite/").string(), (missing / "store.sqlite" / ".").string(),
+                               (missing / "store.sqlite" / "..").string(), (missing / "").string()}) {
+    SCOPED_TRACE(p);
+    const eng::StoreOpening opened = eng::openSqliteStore(p);
+    EXPECT_EQ(opened.store, nullptr);
+    EXPECT_NE(opened.error.find("names a folder"), std::string::npos) << opened.error;
+    EXPECT_NE(opened.error.find(p), std::string::npos) << opened.error;
+    EXPECT_FALSE(fs::exists(missing));
+  }
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
 
 // ---- Backups ---------------------------------------------------------------------------------------------
 

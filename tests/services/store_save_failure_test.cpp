@@ -1,6 +1,7 @@
 // A write that did not reach the disk is never reported as saved: the store answers false, says why in its
 // status, keeps the value for the game to read, and saves it with the next write once it can.
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <functional>
@@ -139,6 +140,70 @@ TEST_F(StoreTest, AFileDeletedOrReplacedUnderTheStoreIsWrittenAnew) {
   }
 }
 
+// The file is swapped for something that is not a store of ours while the store is open: every value the
+// game held is still read and is kept for the next store, and what now lies at the path is left exactly as
+// it is, however many writes come; once it goes, the next write saves everything.
+TEST_F(StoreTest, AFileReplacedByWhatIsNotOursKeepsEveryValueAndTouchesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> put;
+    std::function<std::string(const std::string& path)> look;  // what is there, to compare before and after
+  };
+  const auto bytesAt = [](const std::string& p) { return readFile(p); };
+  const auto kindAt = [](const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? std::to_string(st.st_mode) : std::string("nothing");
+  };
+  const Case cases[] = {
+      {"a folder",
+       [](const std::string& p) {
+         fs::create_directories(p);
+         writeFile(fs::path(p) / "inside", "x");
+       },
+       [](const std::string& p) { return std::to_string(fs::is_directory(p)) + readFile(fs::path(p) / "inside"); }},
+      {"another program's database",
+       [](const std::string& p) { rawExec(p, "CREATE TABLE notes (x); INSERT INTO notes VALUES (1);"); }, bytesAt},
+      {"a text file", [](const std::string& p) { writeFile(p, "LevelOpen=335\n"); }, bytesAt},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, kindAt},
+  };
+  const std::vector<KeyValueStore::Entry> held = {{"FirstTimeLaunchKX", Type::Bool, 1},
+                                                  {"LevelOpen", Type::Int, 50},
+                                                  {"SelectedBall", Type::Int, 3},
+                                                  {"ThemeUnLock1", Type::Bool, 1},
+                                                  {"ThemeUnLock2", Type::Bool, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "save");
+    log_.clear();
+    auto store = openStore(path());
+    for (const auto& e : held) {
+      ASSERT_TRUE(e.type == Type::Bool ? store->setBool(e.key, e.value != 0) : store->setInt(e.key, e.value));
+    }
+    ASSERT_TRUE(store->flush());
+    fs::rename(path(), path() + ".moved");
+    c.put(path());
+    const std::string before = c.look(path());
+
+    EXPECT_FALSE(store->setInt("SelectedBall", 2));
+    EXPECT_FALSE(store->raiseInt("LevelOpen", 4));
+    EXPECT_FALSE(store->flush());
+    std::vector<KeyValueStore::Entry> expected = held;
+    expected[2].value = 2;
+    EXPECT_EQ(store->entries(), expected);
+    expectNotSaved(*store, path(), {"FirstTimeLaunchKX", "LevelOpen", "SelectedBall", "ThemeUnLock1", "ThemeUnLock2"});
+    EXPECT_EQ(c.look(path()), before);
+    EXPECT_EQ(countContaining(log_, "replaced"), 1u);
+
+    std::error_code ec;
+    fs::remove_all(path(), ec);
+    EXPECT_TRUE(store->setBool("ThemeUnLock2", true));
+    EXPECT_TRUE(store->status().saved()) << store->status().lastError;
+    store.reset();
+    expected[4].value = 1;
+    EXPECT_EQ(openStore(path())->entries(), expected);
+  }
+}
+
 // The store's folder is a small tmpfs of its own, filled up by the test.
 class FullDiskTest : public StoreTest {
  protected:
@@ -203,6 +268,57 @@ TEST_F(FullDiskTest, FillingUpWhileTheGameRuns) {
   auto again = openStore(path());
   EXPECT_EQ(again->getInt("LevelOpen"), 7);
   for (int i = 0; i < written; ++i) ASSERT_EQ(again->getInt(longName + std::to_string(i)), i + 1) << i;
+}
+
+}  // namespace
+}  // namespace store_test
+
+namespace store_test {
+namespace {
+
+// A store of ours on a disk that cannot be written when the game starts (full, or mounted read-only): the
+// progress on it is read and shown, a write that changes nothing needs no saving, and the writes that do
+// wait in memory until the disk takes them.
+TEST_F(StoreTest, AStoreOnADiskThatCannotBeWrittenIsReadAndItsWritesWait) {
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full" : "read-only");
+    fs::create_directories(dir_ / "save");
+    TmpfsMount mount((dir_ / "save").string(), 512u * 1024u);
+    if (!mount.mounted()) GTEST_SKIP() << mount.error() << ": the disk needs a tmpfs of its own";
+    {
+      auto store = openStore(path());
+      ASSERT_TRUE(store->setBool("FirstTimeLaunchKX", true));
+      ASSERT_TRUE(store->setInt("LevelOpen", 50));
+      ASSERT_TRUE(store->setInt("SelectedBall", 2));
+      ASSERT_TRUE(store->setBool("ThemeUnLock1", true));
+    }
+    const std::string filler = (dir_ / "save" / "filler").string();
+    ASSERT_TRUE(full ? mount.fill(filler) > 0 : mount.setReadOnly(true));
+    log_.clear();
+
+    auto store = openStore(path());
+    EXPECT_EQ(store->getInt("LevelOpen"), 50);
+    EXPECT_EQ(store->getInt("SelectedBall"), 2);
+    EXPECT_TRUE(store->getBool("ThemeUnLock1"));
+    expectNotSaved(*store, path(), {});
+    EXPECT_EQ(log_.size(), 1u);
+
+    EXPECT_TRUE(store->raiseInt("LevelOpen", 4)) << "already higher: nothing to save";
+    EXPECT_TRUE(store->setIfAbsent("FirstTimeLaunchKX", Type::Bool, 1));
+    EXPECT_EQ(store->status().unsavedKeys, std::vector<std::string>{});
+    EXPECT_FALSE(store->raiseInt("LevelOpen", 51));
+    EXPECT_EQ(store->getInt("LevelOpen"), 51);
+    expectNotSaved(*store, path(), {"LevelOpen"});
+
+    ASSERT_TRUE(full ? fs::remove(filler) : mount.setReadOnly(false));
+    EXPECT_TRUE(store->setBool("ThemeUnLock2", true));
+    EXPECT_TRUE(store->status().saved()) << store->status().lastError;
+    store.reset();
+    auto again = openStore(path());
+    EXPECT_EQ(again->getInt("LevelOpen"), 51);
+    EXPECT_EQ(again->getInt("SelectedBall"), 2);
+    EXPECT_TRUE(again->getBool("ThemeUnLock2"));
+  }
 }
 
 }  // namespace

@@ -443,7 +443,7 @@ async function main() {
       await page.evaluate(() => {
         for (let i = localStorage.length - 1; i >= 0; i--) if (localStorage.key(i).startsWith('marblesort/')) localStorage.removeItem(localStorage.key(i));
         localStorage.setItem('marblesort/base/1/hand', JSON.stringify({ values: {
-          FirstTimeLaunchKX: { type: 'bool', value: 1 }, LevelOpen: { type: 'int', value: 99999 },
+          FirstTimeLaunchKX: { type: 'bool', value: 1 }, LevelOpen: { type: 'int', value: -40 },
           SelectedBall: { type: 'int', value: 'blue' }, ThemeUnLock1: { type: 'bool', value: 7 } } }));
         localStorage.setItem('marblesort/op/2/hand', '{broken');
       });
@@ -453,11 +453,11 @@ async function main() {
       await waitForDump(page, '(d) => d.scene === "LevelScreen"', 'the level select screen');
       const s = (await dumpOf(page)).store;
       const moved = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('marblesort/corrupt/')).length);
-      assert(s.LevelOpen === 336 && s.SelectedBall === 1 && s.ThemeUnLock1 === true, `the store reads ${JSON.stringify(s)}`);
+      assert(s.LevelOpen === 1 && s.SelectedBall === 1 && s.ThemeUnLock1 === true, `the store reads ${JSON.stringify(s)}`);
       assert(moved === 1, `${moved} damaged entries moved aside`);
       noPageErrors(page);
       await page.close();
-      return `LevelOpen 99999 -> 336, SelectedBall "blue" -> 1, the broken entry moved aside`;
+      return `LevelOpen -40 -> 1, SelectedBall "blue" -> 1, the broken entry moved aside`;
     }],
 
     ['the exit prompt\'s Yes leaves a quiet end screen with a way to play again', async (context) => {
