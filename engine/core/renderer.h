@@ -41,6 +41,13 @@ struct TextStyle {
 class Renderer {
  public:
   virtual ~Renderer() = default;
+  /// Asked before each frame with the picture count it is drawn at (picture_changes.h): true when the
+  /// target shows that very frame already, so nothing is drawn (and beginFrame is not called). Only a
+  /// renderer that keeps its picture, and knows the count it last drew it at, says yes.
+  virtual bool showsAlready(std::uint64_t pictureCount) {
+    (void)pictureCount;
+    return false;
+  }
   /// Starts a frame cleared to black.
   virtual void beginFrame() = 0;
   /// Draws the texture's full image as a quad of `size` design units at the origin of `toWorld`'s space
