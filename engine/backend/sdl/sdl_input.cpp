@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/sdl_input.h"
 
+#include <cmath>
+
 #include "engine/backend/sdl/sdl_window_view.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
@@ -69,10 +71,11 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_F11) {
-        if (auto* w = dynamic_cast<SdlWindowView*>(Director::getInstance()->getOpenGLView())) w->toggleFullscreen();
+        if (SdlWindowView* w = window()) w->toggleFullscreen();
       } else if (e.key.keysym.sym == SDLK_F3) {
         Director* d = Director::getInstance();
         d->setDisplayStats(!d->isDisplayStats());
+        if (SdlWindowView* w = window()) w->requestShow();  // with or without them, the window shows again
       }
       break;
     case SDL_KEYUP:
@@ -87,7 +90,12 @@ void SdlInput::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (View* v = Director::getInstance()->getOpenGLView())
             v->setFrameSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+          showAgain();
           break;
+        // The window's picture is gone where it was covered, or it had none while minimised or hidden.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: showAgain(); break;
 #ifdef __EMSCRIPTEN__
         // A browser tab put behind another is hidden (it may keep its focus).
         case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
@@ -96,15 +104,43 @@ void SdlInput::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST: setBackground(true); break;
         case SDL_WINDOWEVENT_RESTORED:
+          showAgain();
+          setBackground(false);
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: setBackground(false); break;
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
         default: break;
+      }
+      break;
+    // What was drawn into textures is gone: the kept picture with it.
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (SdlWindowView* w = window()) {
+        w->graphics().sdlRenderer().forgetKeptPicture();
+        w->requestShow();
       }
       break;
     case SDL_APP_DIDENTERBACKGROUND: setBackground(true); break;
     case SDL_APP_WILLENTERFOREGROUND: setBackground(false); break;
     default: break;
   }
+}
+
+SdlWindowView* SdlInput::window() { return dynamic_cast<SdlWindowView*>(Director::getInstance()->getOpenGLView()); }
+
+void SdlInput::showAgain() {
+  if (SdlWindowView* w = window()) w->requestShow();
+}
+
+bool SdlInput::wait(double seconds) {
+  // Whole milliseconds, rounded up: woken a little late rather than early, to find the frame not yet due.
+  const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+  SDL_Event e;
+  if (ms > 0 && SDL_WaitEventTimeout(&e, ms)) {
+    handle(e);
+    while (SDL_PollEvent(&e)) handle(e);
+  }
+  return !quit_;
 }
 
 void SdlInput::setBackground(bool on) {

@@ -6,7 +6,8 @@
 // toggles fullscreen and F3 the statistics display. Minimising the window (in a browser, hiding its tab) or
 // losing focus reports "entered background" once; restoring it (showing the tab) or regaining focus
 // reports "will enter foreground" once. The
-// close button asks to quit.
+// close button asks to quit. When the window's picture must be shown again though its frame is the same
+// (uncovered, restored, resized, statistics switched) the window is told (SdlWindowView::requestShow).
 //
 // Ownership: holds a reference to its PlatformInput, which must outlive it; reads the director's view at
 // each event.
@@ -18,6 +19,7 @@
 namespace eng {
 
 class PlatformInput;
+class SdlWindowView;
 
 class SdlInput {
  public:
@@ -29,6 +31,9 @@ class SdlInput {
   bool pump();
   /// Handles one event (custom loops, tests).
   void handle(const SDL_Event& e);
+  /// Sleeps until an event comes or `seconds` have passed, and handles what came: waiting costs no
+  /// CPU, and input is taken in as it arrives. False once quitting was asked for.
+  bool wait(double seconds);
   /// True once the window's close button (or SDL_QUIT) was seen.
   [[nodiscard]] bool quitRequested() const { return quit_; }
   /// True between a background report and the next foreground report.
@@ -36,6 +41,9 @@ class SdlInput {
 
  private:
   void setBackground(bool on);
+  /// The window, when the director's view is one.
+  [[nodiscard]] static SdlWindowView* window();
+  void showAgain();
 
   PlatformInput& sink_;
   bool quit_ = false;

@@ -131,6 +131,7 @@ void SdlRenderer::setRedrawOnlyChanges(bool on) {
 }
 
 void SdlRenderer::setKeepPicture(bool on) {
+  if (on == keepPicture_) return;
   keepPicture_ = on;
   if (on && !kept_) kept_ = std::make_unique<KeptPicture>(r_);
   if (!on) kept_.reset();
