@@ -94,12 +94,16 @@ void SdlInput::handle(const SDL_Event& e) {
           break;
         // The window's picture is gone where it was covered, or it had none while minimised or hidden.
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED: showAgain(); break;
 #ifdef __EMSCRIPTEN__
         // A browser tab put behind another is hidden (it may keep its focus).
         case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
-        case SDL_WINDOWEVENT_SHOWN: setBackground(false); break;
+        case SDL_WINDOWEVENT_SHOWN:
+          showAgain();
+          setBackground(false);
+          break;
+#else
+        case SDL_WINDOWEVENT_SHOWN: showAgain(); break;
 #endif
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST: setBackground(true); break;
