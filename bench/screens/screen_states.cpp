@@ -36,7 +36,13 @@ void toLevelSelect(GameHarness& game) {
 
 // ---- The states ---------------------------------------------------------------------------------------
 
-void enterHome(GameHarness& game) { settle(game, 1.5); }
+// After one round of the title's blink and the button's pulse (3.2 s), drawn: a player looking at the
+// screen sees them again and again, and that is what is measured.
+void enterHome(GameHarness& game) {
+  settle(game, 1.5);
+  eng::Director::getInstance()->setDrawEnabled(true);
+  game.advance(3.3);
+}
 
 void enterLevelSelect(GameHarness& game) { toLevelSelect(game); }
 

@@ -65,10 +65,13 @@ const SizedCopies::Copy* SizedCopies::find(const SdlTexture& tex, const Look& lo
     it->second.lastUsed = frame_;
     return &it->second.copy;
   }
-  const bool settled = !asked.alsoBefore || look.flipX || look.flipY ||
-                       std::find(asked.missedBefore.begin(), asked.missedBefore.end(), key) != asked.missedBefore.end();
+  const bool settled =
+      !asked.alsoBefore || look.flipX || look.flipY ||
+      std::find(asked.missedBefore.begin(), asked.missedBefore.end(), key) != asked.missedBefore.end() ||
+      recurs(asked, key);
   if (!settled || !tex.readable()) {
     asked.missed.push_back(key);
+    remember(asked, key);
     ++directDraws_;
     // A fade: the plain copy of this size, tinted as it is drawn, looks as a tinted copy would.
     Look plain = look;
@@ -155,6 +158,15 @@ std::optional<SizedCopies::Copy> SizedCopies::tint(const Copy& plain, Color4B ti
   c.texture = t;
   c.area = plain.area;
   return c;
+}
+
+bool SizedCopies::recurs(const Asked& asked, const Key& key) {
+  return std::find(asked.recentMisses.begin(), asked.recentMisses.end(), key) != asked.recentMisses.end();
+}
+
+void SizedCopies::remember(Asked& asked, const Key& key) {
+  if (asked.recentMisses.size() >= kRecentMisses) asked.recentMisses.erase(asked.recentMisses.begin());
+  asked.recentMisses.push_back(key);
 }
 
 void SizedCopies::drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
