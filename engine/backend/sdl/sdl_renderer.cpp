@@ -67,7 +67,8 @@ SDL_Rect pixelBounds(const Affine& m, Size size) {
   return {x0, y0, static_cast<int>(std::ceil(b.maxX())) - x0, static_cast<int>(std::ceil(b.maxY())) - y0};
 }
 
-// The quad of a texture's ink inside the image's quad: the transform moved onto it, and its size.
+// Only the non-transparent part of an image is kept (sdl_texture.h) and drawn, so no pixel is blended for
+// nothing: the quad of a texture's ink inside the image's quad, the transform moved onto it, and its size.
 struct InkQuad {
   Affine m;
   Size size;

@@ -2,8 +2,8 @@
 // SdlRenderer draws engine primitives with an SDL_Renderer, mapping design units (origin bottom left)
 // onto the view's screen inside the render target with exact fit. It draws the pixels, not the work: each
 // way it saves work is a function of its own below (leaveOutHidden, cutToClip, drawTurned and
-// drawAsTriangles, drawFromSizedCopy, inkQuad, paintSurround, drawOnlyWhatChanged, showsAlready), with
-// the reason beside it. Owned by SdlGraphics.
+// drawAsTriangles, drawFromSizedCopy, inkQuad in the source, paintSurround, areasToDraw, showsAlready,
+// and the kept picture of setKeepPicture), with the reason beside it. Owned by SdlGraphics.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
