@@ -458,7 +458,13 @@ SDL_Rect differingArea(const std::vector<DirectFrames::Op>& before, const std::v
 
 void DirectFrames::prepareInPart(std::size_t first) {
   changed_.assign(frames_.size(), SDL_Rect{0, 0, 0, 0});
-  for (std::size_t i = first + 1; i < frames_.size(); ++i) changed_[i] = differingArea(frames_[i - 1], frames_[i]);
+  double pixels = 0;
+  for (std::size_t i = first + 1; i < frames_.size(); ++i) {
+    changed_[i] = differingArea(frames_[i - 1], frames_[i]);
+    pixels += static_cast<double>(changed_[i].w) * changed_[i].h;
+  }
+  // What the calls of a frame touch is now its changed rectangle (the whole copy aside, as on the game's side).
+  if (frames_.size() > first + 1) stats_.pixelsPerFrame = pixels / static_cast<double>(frames_.size() - first - 1);
   kept_ = SDL_CreateTexture(renderer_, surface_->format->format, SDL_TEXTUREACCESS_TARGET, surface_->w, surface_->h);
   if (!kept_) {
     std::fprintf(stderr, "bench_screens: no kept picture: %s\n", SDL_GetError());
