@@ -13,7 +13,11 @@
 //                                     each side's calls may touch (thousands a frame), and how many
 //                                     pixels of the two pictures differ
 //   bench_screens --screen NAME       one screen (home, level-select, level-scroll, theme-picker,
-//                                     play-334, level-complete)
+//                                     level-select-still, play-334, play-334-still,
+//                                     play-334-lift, level-complete)
+// The states drawn in part (level-select-still, play-334-still, play-334-lift) draw as the desktop window does: only
+// where a frame changed, into a kept picture copied whole onto the target when anything was drawn; their direct side
+// draws only the rectangle that changed, and that one whole copy.
 //   bench_screens --frames N          N measured frames a screen (default: each screen's own)
 //   bench_screens --callgrind         for instruction counts; run it through bench/screens/callgrind.sh,
 //                                     which prints the same table in instructions
@@ -65,20 +69,41 @@ eng::SdlGraphics& sdlOf(GameHarness& game) {
   return *g;
 }
 
+// One frame of the game, shown as the desktop window shows it: a frame drawn into the kept picture is
+// copied whole onto the target.
+void stepGame(GameHarness& game) {
+  game.step();
+  eng::SdlRenderer& r = sdlOf(game).sdlRenderer();
+  if (r.lastFrameDrawn()) r.showKeptPicture();
+}
+
+void warmFrame(GameHarness& game, const ScreenState& s, int i) {
+  if (s.beforeFrame) s.beforeFrame(game, i);
+  stepGame(game);
+}
+
+// Brings the state up, all warm frames but the last; a state drawn in part starts drawing so with it.
 void bringUp(GameHarness& game, const ScreenState& s) {
   s.enter(game);
   eng::Director::getInstance()->setDrawEnabled(true);
-  for (int i = 0; i < kWarmFrames; ++i) {
-    if (s.beforeFrame) s.beforeFrame(game, i);
-    game.step();
+  for (int i = 0; i + 1 < kWarmFrames; ++i) warmFrame(game, s, i);
+}
+
+void lastWarmFrame(GameHarness& game, const ScreenState& s) {
+  if (s.inPart) {
+    eng::SdlRenderer& r = sdlOf(game).sdlRenderer();
+    r.setRedrawOnlyChanges(true);
+    r.setKeepPicture(true);
   }
+  warmFrame(game, s, kWarmFrames - 1);
 }
 
 void frameInput(GameHarness& game, const ScreenState& s, int i) {
   if (s.beforeFrame) s.beforeFrame(game, kWarmFrames + i);
 }
 
-// The recording run: the game's frames as it asks for them, turned into direct frames.
+// The recording run: the game's frames as it asks for them, turned into direct frames. A state drawn in
+// part records the last warm frame too, the one its first measured frame changes.
 void prepareDirect(const ScreenState& s, int frames, DirectFrames& direct) {
   GameHarness game(harnessOptions());
   eng::GraphicsDevice& real = game.platform().graphics();
@@ -87,6 +112,8 @@ void prepareDirect(const ScreenState& s, int frames, DirectFrames& direct) {
   game.launch();
   bringUp(game, s);
   std::vector<RecordedFrame> recorded;
+  if (s.inPart) recorder.recordInto(&recorded);
+  warmFrame(game, s, kWarmFrames - 1);
   recorder.recordInto(&recorded);
   for (int i = 0; i < frames; ++i) {
     frameInput(game, s, i);
@@ -94,7 +121,16 @@ void prepareDirect(const ScreenState& s, int frames, DirectFrames& direct) {
   }
   recorder.recordInto(nullptr);
   direct.prepare(recorded, sdlOf(game));
+  if (s.inPart) direct.prepareInPart(0);
   eng::Director::getInstance()->setGraphics(&real);
+}
+
+// Measured frame i of the direct side.
+void drawDirect(const DirectFrames& direct, const ScreenState& s, int i) {
+  if (s.inPart)
+    direct.drawChanged(static_cast<std::size_t>(i) + 1);
+  else
+    direct.draw(static_cast<std::size_t>(i));
 }
 
 double median(std::vector<double> v) {
@@ -120,6 +156,7 @@ Row measureWall(const ScreenState& s, int frames, const DirectFrames& direct) {
   GameHarness game(harnessOptions());
   game.launch();
   bringUp(game, s);
+  lastWarmFrame(game, s);
   eng::SdlGraphics& g = sdlOf(game);
   std::vector<double> gameMs, directMs;
   Row row;
@@ -128,9 +165,9 @@ Row measureWall(const ScreenState& s, int frames, const DirectFrames& direct) {
     frameInput(game, s, i);
     // Each side goes first every other frame, so neither gains from what the other left in the caches.
     const bool directFirst = i % 2 == 1;
-    if (directFirst) directMs.push_back(millisecondsOf([&] { direct.draw(static_cast<std::size_t>(i)); }));
-    gameMs.push_back(millisecondsOf([&] { game.step(); }));
-    if (!directFirst) directMs.push_back(millisecondsOf([&] { direct.draw(static_cast<std::size_t>(i)); }));
+    if (directFirst) directMs.push_back(millisecondsOf([&] { drawDirect(direct, s, i); }));
+    gameMs.push_back(millisecondsOf([&] { stepGame(game); }));
+    if (!directFirst) directMs.push_back(millisecondsOf([&] { drawDirect(direct, s, i); }));
     const PixelDifference d = compareSurfaces(g.surface(), direct.surface());
     if (d.pixels > row.worst.pixels) row.worst = d;
     if (const char* dir = std::getenv("BENCH_SCREENS_DUMP"); dir && i == 0) {
@@ -148,17 +185,19 @@ Row measureWall(const ScreenState& s, int frames, const DirectFrames& direct) {
 extern "C" __attribute__((noinline)) void bench_game_frames(GameHarness* game, const ScreenState* s, int frames) {
   for (int i = 0; i < frames; ++i) {
     frameInput(*game, *s, i);
-    game->step();
+    stepGame(*game);
   }
 }
-extern "C" __attribute__((noinline)) void bench_direct_frames(const DirectFrames* direct, int frames) {
-  for (int i = 0; i < frames; ++i) direct->draw(static_cast<std::size_t>(i));
+extern "C" __attribute__((noinline)) void bench_direct_frames(const DirectFrames* direct, const ScreenState* s,
+                                                              int frames) {
+  for (int i = 0; i < frames; ++i) drawDirect(*direct, *s, i);
 }
 
 void measureInstructions(const ScreenState& s, int frames, const DirectFrames& direct) {
   GameHarness game(harnessOptions());
   game.launch();
   bringUp(game, s);
+  lastWarmFrame(game, s);
   const std::string gameName = std::string(s.name) + " game " + std::to_string(frames);
   const std::string directName = std::string(s.name) + " direct " + std::to_string(frames);
   CALLGRIND_START_INSTRUMENTATION;
@@ -168,7 +207,7 @@ void measureInstructions(const ScreenState& s, int frames, const DirectFrames& d
   CALLGRIND_TOGGLE_COLLECT;
   CALLGRIND_DUMP_STATS_AT(gameName.c_str());
   CALLGRIND_TOGGLE_COLLECT;
-  bench_direct_frames(&direct, frames);
+  bench_direct_frames(&direct, &s, frames);
   CALLGRIND_TOGGLE_COLLECT;
   CALLGRIND_DUMP_STATS_AT(directName.c_str());
   CALLGRIND_STOP_INSTRUMENTATION;

@@ -377,9 +377,24 @@ void DirectFrames::dropHidden(std::vector<Op>& ops) {
 // ---- Drawing -------------------------------------------------------------------------------------------
 
 void DirectFrames::draw(std::size_t i) const {
+  issue(frames_[i], nullptr);
+  SDL_RenderFlush(renderer_);
+}
+
+void DirectFrames::issue(const std::vector<Op>& ops, const SDL_Rect* within) const {
   SDL_Renderer* r = renderer_;
-  const SDL_Rect* clip = nullptr;
-  for (const Op& op : frames_[i]) {
+  SDL_Rect clip{};
+  bool clipped = false;
+  const auto clipTo = [&](const SDL_Rect& c) {
+    if (clipped && std::memcmp(&clip, &c, sizeof c) == 0) return;
+    clip = c;
+    clipped = true;
+    SDL_RenderSetClipRect(r, &clip);
+  };
+  if (within) clipTo(*within);
+  for (const Op& op : ops) {
+    if (within && empty(intersect(op.kind == Op::Kind::Copy || op.kind == Op::Kind::Fill ? op.dst : op.clip, *within)))
+      continue;
     switch (op.kind) {
       case Op::Kind::Copy: SDL_RenderCopy(r, op.texture, &op.src, &op.dst); break;
       case Op::Kind::Fill:
@@ -389,24 +404,91 @@ void DirectFrames::draw(std::size_t i) const {
         break;
       case Op::Kind::Turned:
       case Op::Kind::Skewed:
-        if (!clip || std::memcmp(clip, &op.clip, sizeof op.clip) != 0) {
-          SDL_RenderSetClipRect(r, &op.clip);
-          clip = &op.clip;
-        }
+        clipTo(within ? intersect(op.clip, *within) : op.clip);
         SDL_SetTextureBlendMode(op.texture, op.blend);
         if (op.kind == Op::Kind::Skewed) {
           static const int kCorners[] = {0, 1, 3, 0, 3, 2};
           SDL_RenderGeometry(r, op.texture, &vertices_[static_cast<std::size_t>(op.firstVertex)], 4, kCorners, 6);
-          break;
+        } else {
+          SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+          SDL_SetTextureAlphaMod(op.texture, op.color.a);
+          SDL_RenderCopyExF(r, op.texture, nullptr, &op.turnedDst, op.angle, nullptr, op.flip);
         }
-        SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
-        SDL_SetTextureAlphaMod(op.texture, op.color.a);
-        SDL_RenderCopyExF(r, op.texture, nullptr, &op.turnedDst, op.angle, nullptr, op.flip);
+        if (within) clipTo(*within);
         break;
     }
   }
-  if (clip) SDL_RenderSetClipRect(r, nullptr);
-  SDL_RenderFlush(r);
+  if (clipped) SDL_RenderSetClipRect(r, nullptr);
+}
+
+namespace {
+
+bool sameOp(const DirectFrames::Op& a, const DirectFrames::Op& b) {
+  return a.kind == b.kind && a.texture == b.texture && std::memcmp(&a.src, &b.src, sizeof a.src) == 0 &&
+         std::memcmp(&a.dst, &b.dst, sizeof a.dst) == 0 &&
+         std::memcmp(&a.turnedDst, &b.turnedDst, sizeof a.turnedDst) == 0 && a.angle == b.angle && a.flip == b.flip &&
+         std::memcmp(&a.color, &b.color, sizeof a.color) == 0 && a.blend == b.blend &&
+         std::memcmp(&a.clip, &b.clip, sizeof a.clip) == 0;
+}
+
+SDL_Rect touchedBy(const DirectFrames::Op& op) {
+  return op.kind == DirectFrames::Op::Kind::Copy || op.kind == DirectFrames::Op::Kind::Fill
+             ? op.dst
+             : intersect(op.clip, op.dst);
+}
+
+// The one rectangle around every op that one frame has and the other has not: what a program that knows
+// what moved draws again.
+SDL_Rect differingArea(const std::vector<DirectFrames::Op>& before, const std::vector<DirectFrames::Op>& now) {
+  SDL_Rect area{0, 0, 0, 0};
+  const auto add = [&](const DirectFrames::Op& op) {
+    const SDL_Rect t = touchedBy(op);
+    if (empty(t)) return;
+    area = empty(area) ? t : eng::sdl_rects::unite(area, t);
+  };
+  const auto missingFrom = [](const std::vector<DirectFrames::Op>& ops, const DirectFrames::Op& op) {
+    return std::none_of(ops.begin(), ops.end(), [&](const DirectFrames::Op& o) { return sameOp(o, op); });
+  };
+  for (const auto& op : now)
+    if (missingFrom(before, op)) add(op);
+  for (const auto& op : before)
+    if (missingFrom(now, op)) add(op);
+  return area;
+}
+
+}  // namespace
+
+void DirectFrames::prepareInPart(std::size_t first) {
+  changed_.assign(frames_.size(), SDL_Rect{0, 0, 0, 0});
+  double pixels = 0;
+  for (std::size_t i = first + 1; i < frames_.size(); ++i) {
+    changed_[i] = differingArea(frames_[i - 1], frames_[i]);
+    pixels += static_cast<double>(changed_[i].w) * changed_[i].h;
+  }
+  // What the calls of a frame touch is now its changed rectangle (the whole copy aside, as on the game's side).
+  if (frames_.size() > first + 1) stats_.pixelsPerFrame = pixels / static_cast<double>(frames_.size() - first - 1);
+  kept_ = SDL_CreateTexture(renderer_, surface_->format->format, SDL_TEXTUREACCESS_TARGET, surface_->w, surface_->h);
+  if (!kept_) {
+    std::fprintf(stderr, "bench_screens: no kept picture: %s\n", SDL_GetError());
+    std::exit(1);
+  }
+  owned_.push_back(kept_);
+  SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderTarget(renderer_, kept_);
+  issue(frames_[first], nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+  SDL_RenderFlush(renderer_);
+}
+
+void DirectFrames::drawChanged(std::size_t i) const {
+  const SDL_Rect& area = changed_[i];
+  if (empty(area)) return;
+  SDL_SetRenderTarget(renderer_, kept_);
+  issue(frames_[i], &area);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+  SDL_RenderFlush(renderer_);
 }
 
 PixelDifference compareSurfaces(SDL_Surface* a, SDL_Surface* b) {

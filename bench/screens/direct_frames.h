@@ -37,19 +37,18 @@ class DirectFrames {
   void prepare(const std::vector<RecordedFrame>& frames, eng::SdlGraphics& engine);
   /// Draws prepared frame i (cleared of nothing: what shows is drawn).
   void draw(std::size_t i) const;
+  /// For frames drawn only where they changed: each frame's changed rectangle against the one before,
+  /// and frame `first` drawn whole into a picture kept as the window's.
+  void prepareInPart(std::size_t first);
+  /// Draws prepared frame i only inside its changed rectangle, into the kept picture, then copies that
+  /// whole onto the surface; nothing at all when nothing changed.
+  void drawChanged(std::size_t i) const;
+  /// The rectangle frame i changed (empty: none), after prepareInPart.
+  [[nodiscard]] SDL_Rect changedArea(std::size_t i) const { return changed_[i]; }
   [[nodiscard]] std::size_t frameCount() const { return frames_.size(); }
   [[nodiscard]] SDL_Surface* surface() const { return surface_; }
 
-  struct Stats {
-    double drawsPerFrame = 0;     ///< SDL calls a frame, on average
-    double recordedPerFrame = 0;  ///< images and fills the game asked for a frame, on average
-    double pixelsPerFrame = 0;    ///< of the rectangles those calls may touch, on average
-    std::size_t images = 0;       ///< textures made
-    std::size_t bytes = 0;        ///< their pixels
-  };
-  [[nodiscard]] const Stats& stats() const { return stats_; }
-
- private:
+  /// One SDL call of a prepared frame.
   struct Op {
     enum class Kind { Copy, Turned, Skewed, Fill } kind;
     SDL_Texture* texture = nullptr;
@@ -63,17 +62,32 @@ class DirectFrames {
     bool opaque = false;
     int firstVertex = 0;  // Skewed: four corners in vertices_
   };
+
+  struct Stats {
+    double drawsPerFrame = 0;     ///< SDL calls a frame, on average
+    double recordedPerFrame = 0;  ///< images and fills the game asked for a frame, on average
+    double pixelsPerFrame = 0;    ///< of the rectangles those calls may touch, on average
+    std::size_t images = 0;       ///< textures made
+    std::size_t bytes = 0;        ///< their pixels
+  };
+  [[nodiscard]] const Stats& stats() const { return stats_; }
+
+ private:
   struct Made;
   struct Maker;
 
   std::vector<Op> prepareFrame(const RecordedFrame& frame, Maker& maker);
   static void dropHidden(std::vector<Op>& ops);
+  /// Issues the ops; with `within`, only those that touch it, cut to it.
+  void issue(const std::vector<Op>& ops, const SDL_Rect* within) const;
 
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::vector<SDL_Texture*> owned_;
   std::vector<std::vector<Op>> frames_;
   std::vector<SDL_Vertex> vertices_;
+  std::vector<SDL_Rect> changed_;
+  SDL_Texture* kept_ = nullptr;
   Stats stats_;
 };
 

@@ -36,7 +36,13 @@ void toLevelSelect(GameHarness& game) {
 
 // ---- The states ---------------------------------------------------------------------------------------
 
-void enterHome(GameHarness& game) { settle(game, 1.5); }
+// After one round of the title's blink and the button's pulse (3.2 s), drawn: a player looking at the
+// screen sees them again and again, and that is what is measured.
+void enterHome(GameHarness& game) {
+  settle(game, 1.5);
+  eng::Director::getInstance()->setDrawEnabled(true);
+  game.advance(3.3);
+}
 
 void enterLevelSelect(GameHarness& game) { toLevelSelect(game); }
 
@@ -72,6 +78,14 @@ void enterPlay334(GameHarness& game) {
   require(game.sceneName() == "PlayArea", "level 334 did not start");
 }
 
+// Tube 1's top ball lifted and dropped back, again and again: every frame one ball moves (the lift takes
+// three frames, the drop three more, then the next tap).
+constexpr int kLiftFrames = 3;
+
+void liftFrame(GameHarness& game, int i) {
+  if (i % kLiftFrames == 0) game.platform().tap(game.controlCentre("tube:1"));
+}
+
 // Level 1 won by its one move; once the popup has popped in, the burst of the tube that completed fires
 // again, so the measured frames show the popup over a whole burst (about 1.3 s of sparks).
 void enterLevelComplete(GameHarness& game) {
@@ -94,9 +108,13 @@ const std::vector<ScreenState>& screenStates() {
   static const std::vector<ScreenState> states = {
       {"home", "home screen (title fading, play button pulsing)", enterHome, nullptr},
       {"level-select", "level select, still (335 buttons with labels in the scroll view)", enterLevelSelect, nullptr},
+      {"level-select-still", "the same, drawn only where it changed: nothing does", enterLevelSelect, nullptr, true},
       {"level-scroll", "level select while a finger drags the list", enterScrolling, scrollFrame},
       {"theme-picker", "theme picker over the level select screen", enterThemePicker, nullptr},
       {"play-334", "play screen of level 334 (15 tubes, 52 balls, banner up)", enterPlay334, nullptr},
+      {"play-334-still", "the same, drawn only where it changed: nothing does", enterPlay334, nullptr, true},
+      {"play-334-lift", "the same, drawn only where it changed: one ball rises and falls", enterPlay334, liftFrame,
+       true},
       {"level-complete", "level complete popup over its tube's burst", enterLevelComplete, nullptr},
   };
   return states;

@@ -17,6 +17,10 @@ struct ScreenState {
   void (*enter)(GameHarness& game);
   /// Called before measured frame i (input, say); may be null.
   void (*beforeFrame)(GameHarness& game, int i);
+  /// Drawn as the desktop window draws: only where a frame changed, into a kept picture copied whole to
+  /// the target when anything was drawn. The direct side then draws only the changed rectangle, and
+  /// one whole copy.
+  bool inPart = false;
 };
 
 /// Every measured state, in the order the tables show them.

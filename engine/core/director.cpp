@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/picture_changes.h"
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
 #include "engine/core/transition.h"
@@ -228,6 +229,7 @@ void Director::runWithScene(Scene* s) {
     return;
   }
   running_ = RefPtr<Scene>(s);
+  pictureChanged();
   if (!s->isRunning()) s->onEnter();
 }
 
@@ -244,6 +246,7 @@ void Director::applyPendingScene() {
   if (!pending_) return;
   RefPtr<Scene> next = std::move(pending_);
   RefPtr<Scene> old = running_;
+  pictureChanged();
   dispatcher_.resetTouchState();
   if (next->isTransition()) {
     auto* t = static_cast<TransitionFade*>(next.get());
@@ -287,6 +290,8 @@ bool Director::stepFrame(double dt) {
 void Director::drawScene() {
   Renderer* r = graphics_ ? graphics_->renderer() : nullptr;
   if (!r) return;
+  // Nothing that shows changed since the frame the target keeps: there is nothing to walk or draw.
+  if (r->showsAlready(view_.get(), time_, pictureChanges())) return;
   r->beginFrame(view_.get(), time_);
   if (running_) {
     DrawWalk& walk = *drawWalk_;
@@ -318,6 +323,7 @@ void Director::drawScene() {
 }
 
 void Director::setOverlayDrawer(int layer, OverlayDrawer d) {
+  pictureChanged();
   if (d)
     overlays_[layer] = std::move(d);
   else

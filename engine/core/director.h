@@ -77,7 +77,8 @@ class Director {
   [[nodiscard]] EventDispatcher& getEventDispatcher() { return dispatcher_; }
 
   /// Called after each drawn frame with the renderer, so overlays (ads, a host's prompt) can draw on top.
-  /// Overlays draw in the order of their layer, lowest first; an empty drawer removes the layer's.
+  /// Overlays draw in the order of their layer, lowest first; an empty drawer removes the layer's. An
+  /// overlay calls pictureChanged() (picture_changes.h) whenever what it draws changes.
   using OverlayDrawer = std::function<void(Renderer&)>;
   void setOverlayDrawer(int layer, OverlayDrawer d);
   /// Number of nodes in the running tree (statistics).

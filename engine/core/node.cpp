@@ -17,6 +17,7 @@ std::uint64_t g_changes = 0;
 Node::Node() = default;
 
 void Node::stampFrom(Node* n) {
+  pictureChanged();  // whatever moves where or whether a node draws shows
   const std::uint64_t stamp = ++g_changes;
   for (; n; n = n->parent_) n->descendantsChanged_ = stamp;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/picture_changes.h"
 #include "engine/core/ref.h"
 
 namespace eng {
@@ -105,17 +106,24 @@ class Node : public Ref {
   /// True when this node and every ancestor is visible.
   [[nodiscard]] bool isVisibleInTree() const;
   /// 0..255; multiplies into every descendant's opacity.
-  void setOpacity(std::uint8_t o) { opacity_ = o; }
+  void setOpacity(std::uint8_t o) {
+    opacity_ = o;
+    pictureChanged();
+  }
   [[nodiscard]] std::uint8_t getOpacity() const { return opacity_; }
   /// Tint multiplied into the node's own pixels (not its children's).
   void setColor(Color3B c) {
     color_ = c;
+    pictureChanged();
     onColorChanged();
   }
   [[nodiscard]] Color3B getColor() const { return color_; }
   void setLocalZOrder(int z);
   [[nodiscard]] int getLocalZOrder() const { return localZ_; }
-  void setGlobalZOrder(float z) { globalZ_ = z; }
+  void setGlobalZOrder(float z) {
+    globalZ_ = z;
+    pictureChanged();
+  }
   [[nodiscard]] float getGlobalZOrder() const { return globalZ_; }
 
   // ---- Lifecycle ----------------------------------------------------------------------------------
@@ -155,7 +163,9 @@ class Node : public Ref {
   [[nodiscard]] const std::vector<std::shared_ptr<WheelListener>>& wheelListeners() const { return wheelListeners_; }
 
   // ---- Drawing ------------------------------------------------------------------------------------
-  /// Draws this node's own pixels (not its children). toWorld maps node space to design space.
+  /// Draws this node's own pixels (not its children). toWorld maps node space to design space. What it
+  /// draws may depend only on state whose changes move pictureChanges() on (picture_changes.h): the
+  /// node's own setters do, a subclass calls pictureChanged() for state of its own.
   virtual void draw(Renderer& r, const Affine& toWorld, std::uint8_t opacity) {
     (void)r;
     (void)toWorld;

@@ -43,6 +43,16 @@ struct TextStyle {
 class Renderer {
  public:
   virtual ~Renderer() = default;
+  /// Asked before each frame with the view and time it would be drawn through and the picture count it is
+  /// drawn at (picture_changes.h): true when the target shows that very frame already, so nothing is drawn
+  /// (and beginFrame is not called). Only a renderer that keeps its picture, and knows the count it last
+  /// drew it at, says yes.
+  virtual bool showsAlready(const View* view, double time, std::uint64_t pictureCount) {
+    (void)view;
+    (void)time;
+    (void)pictureCount;
+    return false;
+  }
   /// Starts a frame cleared to black, drawn through `view` as it stands at game time `time` (its screen, its
   /// design size and its shake). `view` may be null (nothing set up yet): the design frame is then the
   /// whole target, one unit a pixel. Only used during the call.

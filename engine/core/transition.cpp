@@ -6,6 +6,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/layer_color.h"
+#include "engine/core/picture_changes.h"
 #include "engine/core/renderer.h"
 
 namespace eng {
@@ -29,6 +30,7 @@ void TransitionFade::begin(Scene* outgoing) {
   schedule(
       [this](float dt) {
         elapsed_ += dt;
+        pictureChanged();  // the cover's opacity follows the time
         const bool firstHalf = elapsed_ + Scheduler::kEpsilon < duration_ / 2;
         if (out_) out_->setVisible(firstHalf);
         if (in_) in_->setVisible(!firstHalf);

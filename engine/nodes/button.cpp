@@ -48,7 +48,14 @@ void Button::loadTextureDisabled(const std::string& name) {
 
 void Button::setEnabled(bool on) {
   enabled_ = on;
-  if (!on) highlighted_ = false;
+  pictureChanged();  // it may draw its disabled image
+  if (!on) setHighlighted(false);
+}
+
+void Button::setHighlighted(bool on) {
+  if (on == highlighted_) return;
+  highlighted_ = on;
+  pictureChanged();  // it draws its pressed image
 }
 
 void Button::setSwallowTouches(bool on) { listener_->swallowTouches = on; }
@@ -87,13 +94,13 @@ void Button::emit(TouchEventType type) {
 bool Button::touchBegan(Touch& t) {
   tracking_ = false;
   cancelled_ = false;
-  highlighted_ = false;
+  setHighlighted(false);
   if (!enabled_ || !isRunning() || !isVisibleInTree() || !hitTest(t.getLocation())) return false;
   // A touch that lands while its scroll view still glides only stops the glide (the view takes it, as on a
   // phone): only a touch on resting content can press a button.
   if (ScrollView* v = enclosingScrollView(); v && v->isMoving()) return false;
   tracking_ = true;
-  highlighted_ = true;
+  setHighlighted(true);
   RefPtr<Button> keep(this);
   if (ScrollView* v = enclosingScrollView()) v->childTouchBegan(t);
   emit(TouchEventType::Began);
@@ -110,17 +117,17 @@ void Button::touchMoved(Touch& t) {
   }
   if (v && v->childTouchMoved(t)) {
     cancelled_ = true;
-    highlighted_ = false;
+    setHighlighted(false);
     emit(TouchEventType::Canceled);
     return;
   }
-  highlighted_ = enabled_ && hitTest(t.getLocation());
+  setHighlighted(enabled_ && hitTest(t.getLocation()));
   emit(TouchEventType::Moved);
 }
 
 bool Button::stopTracking() {
   tracking_ = false;
-  highlighted_ = false;
+  setHighlighted(false);
   return std::exchange(cancelled_, false);
 }
 
@@ -152,7 +159,7 @@ void Button::onExit() {
   }
   tracking_ = false;
   cancelled_ = false;
-  highlighted_ = false;
+  setHighlighted(false);
   Node::onExit();
 }
 

@@ -67,6 +67,7 @@ class Button : public Node {
   /// Ends the touch being tracked; true when a scroll view had already cancelled it.
   bool stopTracking();
   void emit(TouchEventType type);
+  void setHighlighted(bool on);
 
   RefPtr<Texture> normal_, pressed_, disabled_;
   TouchCallback callback_;

@@ -23,10 +23,16 @@ class MenuItem : public Node {
   void setCallback(Callback cb) { callback_ = std::move(cb); }
   /// Runs the callback once when the item is enabled. Safe if the callback removes the item or its menu.
   virtual void activate();
-  /// The finger is on the item.
-  virtual void selected() { selected_ = true; }
+  /// The finger is on the item (it may draw pressed).
+  virtual void selected() {
+    selected_ = true;
+    pictureChanged();
+  }
   /// The finger left the item, or the touch ended.
-  virtual void unselected() { selected_ = false; }
+  virtual void unselected() {
+    selected_ = false;
+    pictureChanged();
+  }
   [[nodiscard]] bool isSelected() const { return selected_; }
   /// A disabled item is never hit and never activates.
   virtual void setEnabled(bool on) { enabled_ = on; }

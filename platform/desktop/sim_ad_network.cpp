@@ -6,6 +6,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
+#include "engine/core/picture_changes.h"
 
 namespace {
 
@@ -169,12 +170,14 @@ void SimAdNetwork::show(const std::string& placement) {
   if (!s || s->load != Load::Loaded) return;
   if (!isFullScreen(placement)) {
     bannerVisible_ = true;
+    eng::pictureChanged();
     return;
   }
   if (!showing_.empty()) return;
   s->load = Load::Idle;  // consumed
   showing_ = s->name;
   shownFor_ = 0;
+  eng::pictureChanged();
   shownSkipNextAdvance_ = startsAfterNextAdvance();
   rewardGranted_ = false;
   closePressed_ = false;
@@ -183,7 +186,10 @@ void SimAdNetwork::show(const std::string& placement) {
 
 void SimAdNetwork::hide(const std::string& placement) {
   record("hide", placement);
-  if (placement == placement::Home) bannerVisible_ = false;
+  if (placement == placement::Home && bannerVisible_) {
+    bannerVisible_ = false;
+    eng::pictureChanged();
+  }
 }
 
 bool SimAdNetwork::isAvailable(const std::string& placement) {
@@ -246,6 +252,7 @@ void SimAdNetwork::advance(double dt) {
     }
   }
   if (!showing_.empty()) {
+    eng::pictureChanged();  // the video plays, its countdown runs
     if (shownSkipNextAdvance_) {
       shownSkipNextAdvance_ = false;
     } else {
@@ -259,6 +266,7 @@ void SimAdNetwork::advance(double dt) {
 
 void SimAdNetwork::grantNow(std::vector<Pending>& events) {
   rewardGranted_ = true;
+  eng::pictureChanged();
   events.push_back({EventKind::Reward, placement::Rewarded});
 }
 
@@ -291,6 +299,7 @@ bool SimAdNetwork::closeFullScreen() {
   if (showing_.empty()) return false;
   const std::string closed = std::exchange(showing_, std::string());
   shownFor_ = 0;
+  eng::pictureChanged();
   closePressed_ = false;
   // State first: the listener re-caches from inside these events.
   deliver({{EventKind::WillDismiss, closed}, {EventKind::Dismissed, closed}});

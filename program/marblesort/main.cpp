@@ -37,6 +37,9 @@ std::unique_ptr<eng::Platform> makePlatform(const ProgramOptions& o) {
   s.window.height = o.sizeGiven ? o.height : 0;
   s.storePath = o.storePath;
   s.assetsDir = o.assetsDir;
+  // A still screen draws nothing and the window sleeps: only what changed is drawn, into a kept picture.
+  s.redrawOnlyChanges = true;
+  s.keepPicture = true;
   return std::make_unique<eng::SdlPlatform>(s);
 }
 

@@ -134,6 +134,47 @@ TEST_F(PixelsNotWork, ASettledLookComesFromOneCopyAndAnAnimationDrawsDirectlyUnt
   EXPECT_TRUE(near(px(50, 50), 55, 0, 0, 4)) << str(px(50, 50));
 }
 
+TEST_F(PixelsNotWork, AnAnimationThatRepeatsGetsACopyOfEachLookTheSecondTimeRoundAndKeepsThem) {
+  // A pulse (five sizes) and a blink (five opacities) played three times over, as the home screen's
+  // button and title do: the first round drawn directly, the second made into copies, the third only
+  // drawn from them.
+  open(100, 100, {200, 100});
+  solid("red.png", 40, 40, kRed);
+  Sprite* s = sprite("red.png", {100, 50});
+  frame();
+  const std::uint64_t before = copies().made();
+  struct Round {
+    std::uint64_t made = 0, scaled = 0, fromCopies = 0;
+  };
+  const auto round = [&] {
+    Round r;
+    const std::uint64_t made = copies().made();
+    for (int i = 1; i <= 5; ++i) {
+      s->setScale(1.f + 0.1f * static_cast<float>(i));
+      s->setOpacity(255);
+      const SdlRenderer::Counters n = frame();
+      r.scaled += n.scaled;
+      r.fromCopies += n.copies;
+    }
+    for (int i = 1; i <= 5; ++i) {
+      s->setOpacity(static_cast<std::uint8_t>(255 - 40 * i));
+      const SdlRenderer::Counters n = frame();
+      r.scaled += n.scaled;
+      r.fromCopies += n.copies;
+    }
+    r.made = copies().made() - made;
+    return r;
+  };
+  const Round first = round(), second = round(), third = round();
+  EXPECT_EQ(first.scaled, 10u) << "the first round was not drawn directly";
+  EXPECT_GE(second.made, 8u);
+  EXPECT_EQ(second.scaled, 0u);
+  EXPECT_EQ(third.made, 0u) << "the copies of the second round were not kept";
+  EXPECT_EQ(third.scaled, 0u);
+  EXPECT_EQ(third.fromCopies, 10u);
+  EXPECT_GT(copies().made(), before);
+}
+
 TEST_F(PixelsNotWork, CopiesGoWithTheirImageAndStayWithinTheirBudget) {
   open(100, 100, {200, 100});
   solid("a.png", 40, 40, kRed);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ball_scene.h"
 #include "render_fixture.h"
 #include "tests/support/param_name.h"
 
@@ -15,21 +16,14 @@ namespace {
 
 class RedrawChanges : public RenderTest {
  protected:
-  // A shaded background, a see-through tube and two see-through balls overlapping in it: whatever is
-  // drawn out of order or left stale shows.
   void SetUp() override {
     RenderTest::SetUp();
     open(120, 100, {120, 100});
-    png("bg.png", 120, 100, [](int x, int y) { return SDL_Color{Uint8(x * 2), Uint8(y * 2), 90, 255}; });
-    png("ball.png", 20, 20, [](int x, int y) {
-      const int dx = x - 10, dy = y - 10;
-      return dx * dx + dy * dy < 90 ? SDL_Color{250, Uint8(40 + 8 * x), 20, 170} : SDL_Color{0, 0, 0, 0};
-    });
-    solid("tube.png", 30, 60, {220, 220, 230, 110});
-    sprite("bg.png", {60, 50});
-    tube_ = sprite("tube.png", {40, 50});
-    low_ = sprite("ball.png", {40, 32});
-    high_ = sprite("ball.png", {44, 44});
+    balls_ = makeBallScene([this](const std::string& n, int w, int h, auto c) { png(n, w, h, c); },
+                           [this](const std::string& n, Vec2 at) { return sprite(n, at); });
+    tube_ = balls_.tube;
+    low_ = balls_.low;
+    high_ = balls_.high;
     renderer().setRedrawOnlyChanges(true);
     draw();  // the first frame is whole: nothing was shown before it
   }
@@ -50,39 +44,17 @@ class RedrawChanges : public RenderTest {
     return {changed, picture()};
   }
 
+  BallScene balls_;
   Sprite* tube_ = nullptr;
   Sprite* low_ = nullptr;
   Sprite* high_ = nullptr;
   SdlRenderer::Counters part_;
 };
 
-struct Change {
-  const char* name;
-  void (*apply)(Sprite* tube, Sprite* low, Sprite* high);
-};
-
-class RedrawOneChange : public RedrawChanges, public ::testing::WithParamInterface<Change> {};
-
-const Change kChanges[] = {
-    {"a ball moved",
-     [](Sprite*, Sprite*, Sprite* high) {
-       high->setPosition({51, 47});
-     }},
-    {"the lower ball raised over the other", [](Sprite*, Sprite* low, Sprite*) { low->setLocalZOrder(5); }},
-    {"a ball gone", [](Sprite*, Sprite* low, Sprite*) { low->setVisible(false); }},
-    {"the tube moved under the balls",
-     [](Sprite* tube, Sprite*, Sprite*) {
-       tube->setPosition({43, 52});
-     }},
-    {"two balls moved far apart",
-     [](Sprite*, Sprite* low, Sprite* high) {
-       low->setPosition({12, 12});
-       high->setPosition({105, 85});
-     }},
-};
+class RedrawOneChange : public RedrawChanges, public ::testing::WithParamInterface<BallChange> {};
 
 TEST_P(RedrawOneChange, DrawnOnlyWhereItChangedTheFrameIsWhatDrawingAllOfItGives) {
-  GetParam().apply(tube_, low_, high_);
+  GetParam().apply(balls_);
   const auto [changed, whole] = changedThenWhole();
   EXPECT_EQ(part_.partFrames, 1u);
   EXPECT_EQ(part_.wholeFrames, 0u);
@@ -93,7 +65,7 @@ TEST_P(RedrawOneChange, DrawnOnlyWhereItChangedTheFrameIsWhatDrawingAllOfItGives
   EXPECT_EQ(differ, 0u) << "bytes that differ from a whole redraw";
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, RedrawOneChange, ::testing::ValuesIn(kChanges), testsupport::ParamName());
+INSTANTIATE_TEST_SUITE_P(Changes, RedrawOneChange, ::testing::ValuesIn(kBallChanges), testsupport::ParamName());
 
 TEST_F(RedrawChanges, AFrameThatChangesNothingIsNotDrawn) {
   const std::vector<Uint8> before = picture();

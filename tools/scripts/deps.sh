@@ -7,6 +7,7 @@ marblesort_packages=(
   libtinyxml2-dev                             # particle descriptions
   nlohmann-json3-dev                          # state dumps
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
+  libegl-mesa0 libgl1-mesa-dri                # OpenGL without a display, for the window's drawing tests
 )
 
 marblesort_install_missing() {

@@ -108,6 +108,7 @@ SdlGraphics::~SdlGraphics() {
   clearCaches();
   life_->copies = nullptr;
   renderer_.dropSizedCopies();
+  renderer_.setKeepPicture(false);  // its texture goes with the renderer
   life_->alive = false;
   SDL_DestroyRenderer(life_->renderer);
   life_->renderer = nullptr;

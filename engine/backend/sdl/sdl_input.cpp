@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/sdl_input.h"
 
+#include <cmath>
+
 #include "engine/backend/sdl/sdl_window_view.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
@@ -72,6 +74,7 @@ void SdlInput::handle(const SDL_Event& e, SdlWindowView* window) {
       } else if (e.key.keysym.sym == SDLK_F3) {
         Director* d = Director::getInstance();
         d->setDisplayStats(!d->isDisplayStats());
+        showAgain(window);  // with or without them, the window shows again
       }
       break;
     case SDL_KEYUP:
@@ -85,24 +88,59 @@ void SdlInput::handle(const SDL_Event& e, SdlWindowView* window) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (window) window->setPixelSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+          showAgain(window);
           break;
+        // The window's picture is gone where it was covered, or it had none while minimised or hidden.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MAXIMIZED: showAgain(window); break;
 #ifdef __EMSCRIPTEN__
         // A browser tab put behind another is hidden (it may keep its focus).
         case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
-        case SDL_WINDOWEVENT_SHOWN: setBackground(false); break;
+        case SDL_WINDOWEVENT_SHOWN:
+          showAgain(window);
+          setBackground(false);
+          break;
+#else
+        case SDL_WINDOWEVENT_SHOWN: showAgain(window); break;
 #endif
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST: setBackground(true); break;
         case SDL_WINDOWEVENT_RESTORED:
+          showAgain(window);
+          setBackground(false);
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: setBackground(false); break;
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
         default: break;
+      }
+      break;
+    // What was drawn into textures is gone: the kept picture with it.
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (window) {
+        window->graphics().sdlRenderer().forgetKeptPicture();
+        window->requestShow();
       }
       break;
     case SDL_APP_DIDENTERBACKGROUND: setBackground(true); break;
     case SDL_APP_WILLENTERFOREGROUND: setBackground(false); break;
     default: break;
   }
+}
+
+void SdlInput::showAgain(SdlWindowView* window) {
+  if (window) window->requestShow();
+}
+
+bool SdlInput::wait(double seconds, SdlWindowView* window) {
+  // Whole milliseconds, rounded up: woken a little late rather than early, to find the frame not yet due.
+  const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+  SDL_Event e;
+  if (ms > 0 && SDL_WaitEventTimeout(&e, ms)) {
+    handle(e, window);
+    while (SDL_PollEvent(&e)) handle(e, window);
+  }
+  return !quit_;
 }
 
 void SdlInput::setBackground(bool on) {

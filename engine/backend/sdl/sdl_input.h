@@ -6,7 +6,8 @@
 // toggles fullscreen and F3 the statistics display. Minimising the window (in a browser, hiding its tab) or
 // losing focus reports "entered background" once; restoring it (showing the tab) or regaining focus
 // reports "will enter foreground" once. The
-// close button asks to quit.
+// close button asks to quit. When the window's picture must be shown again though its frame is the same
+// (uncovered, restored, resized, statistics switched) the window is told (SdlWindowView::requestShow).
 //
 // Ownership: holds a reference to its PlatformInput, which must outlive it. The window the events come from
 // is handed to each pump (finger positions are fractions of its size, F11 and a resize go to it); the
@@ -32,6 +33,9 @@ class SdlInput {
   bool pump(SdlWindowView* window);
   /// Handles one event (custom loops, tests).
   void handle(const SDL_Event& e, SdlWindowView* window);
+  /// Sleeps until an event comes or `seconds` have passed, and handles what came for `window`: waiting
+  /// costs no CPU, and input is taken in as it arrives. False once quitting was asked for.
+  bool wait(double seconds, SdlWindowView* window);
   /// True once the window's close button (or SDL_QUIT) was seen.
   [[nodiscard]] bool quitRequested() const { return quit_; }
   /// True between a background report and the next foreground report.
@@ -39,6 +43,8 @@ class SdlInput {
 
  private:
   void setBackground(bool on);
+  /// Tells the window (if any) to show its picture again though its frame is the same.
+  static void showAgain(SdlWindowView* window);
 
   PlatformInput& sink_;
   bool quit_ = false;

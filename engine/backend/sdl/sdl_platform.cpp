@@ -138,22 +138,25 @@ void SdlPlatform::drawFrame(double frameStart) {
   SdlWindowView* w = window();
   if (!w || !d->isDrawEnabled() || w->isMinimised()) return;
   SdlRenderer& r = w->graphics().sdlRenderer();
-  // The statistics change every frame, and are drawn over the scene after it.
-  r.setRedrawOnlyChanges(options_.redrawOnlyChanges && !d->isDisplayStats());
+  const bool stats = d->isDisplayStats();
+  r.setKeepPicture(options_.keepPicture);
+  // The statistics are drawn over the window after the frame: without a kept picture they would stay in
+  // the window's own, so it is then drawn whole.
+  r.setRedrawOnlyChanges(options_.redrawOnlyChanges && (options_.keepPicture || !stats));
   d->drawScene();
-  if (!r.lastFrameDrawn()) return;  // the window shows this picture already
-  if (d->isDisplayStats()) {
-    w->stats().frame(now(), now() - frameStart, d->nodeCount());
-    w->stats().draw(w->graphics().sdl());
-  }
+  const bool asked = w->takeShowRequest();
+  bool show = r.lastFrameDrawn() || asked;
+  if (stats) show = w->stats().frame(now(), now() - frameStart, d->nodeCount()) || show;
+  if (!show) return;  // the window shows this picture already
+  r.showKeptPicture();
+  if (stats) w->stats().draw(w->graphics().sdl());
   w->present();
   ++shown_;
 }
 
 void SdlPlatform::waitForNextFrame() {
   const double frame = 1.0 / std::max(1.0, options_.framesPerSecond);
-  const double wait = nextFrame_ - now();
-  if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+  for (double wait = nextFrame_ - now(); wait > 0 && input_.wait(wait, window());) wait = nextFrame_ - now();
   nextFrame_ += frame;
   if (nextFrame_ < now() - frame) nextFrame_ = now() + frame;  // fell behind: don't sprint to catch up
 }

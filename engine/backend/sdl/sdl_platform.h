@@ -5,8 +5,11 @@
 // real time since the last frame into fixed 1/60 s logic steps (StepClock: at most five a frame, a stall
 // dropped rather than caught up; steps are offered in the background too, where the game's frame loop
 // skips them), run the steps that are due without drawing, then draw the latest state
-// once (the F3 statistics over it; nothing while minimised) and present. Pacing to the frame rate is
-// waitForNextFrame's, outside the frame, so a browser's frame callback can drive the same frame.
+// once (the F3 statistics over it; nothing while minimised) and present. A frame that changes nothing
+// that shows is neither drawn nor presented when only changes are drawn (redrawOnlyChanges), unless the
+// window must be shown again (uncovered, resized, statistics switched, their figures changed). Pacing to
+// the frame rate is waitForNextFrame's, outside the frame, so a browser's frame callback can drive the
+// same frame; it sleeps, woken only to take in input.
 //
 // Going to the background pauses the mixer after the application has stopped, and resumes it before the
 // application starts again: the desktop goes quiet, as a phone does.
@@ -43,10 +46,15 @@ struct SdlPlatformOptions {
   /// replay plays the same steps as headless, N times as fast as real time at 60 frames a second.
   int stepsPerFrame = 0;
   /// Draw only where the picture changed since the last frame, and neither draw nor present a frame
-  /// that changes nothing: for a window whose picture stays as drawn from frame to frame (a browser's
-  /// canvas that preserves its buffer), where a still screen then costs the page nothing. A desktop
-  /// window's buffers are swapped and may be lost (uncovered), so it draws all of every frame.
+  /// that changes nothing: a still screen then costs what an idle program costs. For a window whose
+  /// picture stays as drawn from frame to frame (a browser's canvas that preserves its buffer), or with
+  /// keepPicture.
   bool redrawOnlyChanges = false;
+  /// Draw the frames into a picture of our own that stays from frame to frame, copied to the window
+  /// whole when it is shown (SdlRenderer::setKeepPicture): a desktop window's buffers are swapped when
+  /// presented and may be lost (uncovered), so this is what lets it draw only what changed. The
+  /// statistics (F3) are drawn over the copy, never into the picture.
+  bool keepPicture = false;
   /// How a vibration is shown without a motor; empty: the picture shakes in the window (View::shake).
   std::function<void(float seconds)> shakeWithoutMotor;
 };
@@ -66,7 +74,8 @@ class SdlPlatform final : public Platform {
   bool start(std::string* error) override;
   [[nodiscard]] bool storeRefused() const override { return !services_.storeRefusal().empty(); }
   bool runFrame(const StepHook& beforeStep) override;
-  /// Sleeps until the next frame of framesPerSecond is due; after falling behind it does not sprint.
+  /// Sleeps until the next frame of framesPerSecond is due, taking in input as it comes (it reaches the
+  /// game with the next frame's steps); after falling behind it does not sprint.
   void waitForNextFrame() override;
   [[nodiscard]] bool isInteractive() const override { return true; }
   /// A message box with No (Escape) and Yes (Return); a box that cannot be shown answers no.

@@ -66,7 +66,8 @@ SDL_Rect pixelBounds(const Affine& m, Size size) {
   return {x0, y0, static_cast<int>(std::ceil(b.maxX())) - x0, static_cast<int>(std::ceil(b.maxY())) - y0};
 }
 
-// The quad of a texture's ink inside the image's quad: the transform moved onto it, and its size.
+// Only the non-transparent part of an image is kept (sdl_texture.h) and drawn, so no pixel is blended for
+// nothing: the quad of a texture's ink inside the image's quad, the transform moved onto it, and its size.
 struct InkQuad {
   Affine m;
   Size size;
@@ -121,7 +122,61 @@ bool SdlRenderer::letterboxed() const {
   return screen_.x != 0 || screen_.y != 0 || screen_.w != outW_ || screen_.h != outH_;
 }
 
+void SdlRenderer::setRedrawOnlyChanges(bool on) {
+  if (on == redrawOnlyChanges_) return;
+  redrawOnlyChanges_ = on;
+  // Frames drawn meanwhile were not remembered (and the window may show more than them: statistics).
+  forgetShown();
+}
+
+void SdlRenderer::setKeepPicture(bool on) {
+  if (on == keepPicture_) return;
+  keepPicture_ = on;
+  if (on && !kept_) kept_ = std::make_unique<KeptPicture>(r_);
+  if (!on) kept_.reset();
+  forgetShown();
+}
+
+bool SdlRenderer::showKeptPicture() { return kept_ && kept_->show(); }
+
+void SdlRenderer::forgetKeptPicture() {
+  if (kept_) kept_->drop();
+  forgetShown();
+}
+
+void SdlRenderer::forgetShown() {
+  shownSize_ = {-1, -1};
+  shownCount_.reset();
+  shown_.clear();
+}
+
+bool SdlRenderer::mappedAsShown() const {
+  return shownSize_.x == outW_ && shownSize_.y == outH_ && std::memcmp(&shownScreen_, &screen_, sizeof screen_) == 0 &&
+         shownSx_ == sx_ && shownSy_ == sy_ && shownDesignH_ == designH_ && shownSurround_ == surround_ &&
+         shownClear_ == clear_;
+}
+
+bool SdlRenderer::showsAlready(const View* view, double time, std::uint64_t pictureCount) {
+  frameCount_ = pictureCount;
+  // A sized copy made now would put different pixels where its image was drawn directly: look again.
+  if (!redrawOnlyChanges_ || SDL_GetRenderTarget(r_) != nullptr || shownCount_ != pictureCount || unsettledLooks_)
+    return false;
+  if (keepPicture_ && !(kept_ && kept_->holdsPicture())) return false;
+  if (shownTexturesMade_ != texturesMade()) return false;
+  updateMapping(view, time);
+  if (!mappedAsShown()) return false;
+  frameCount_.reset();
+  lastFrameDrawn_ = false;
+  ++counters_.unchangedFrames;
+  return true;
+}
+
 void SdlRenderer::beginFrame(const View* view, double time) {
+  forWindow_ = SDL_GetRenderTarget(r_) == nullptr;
+  if (keepPicture_ && forWindow_) {
+    bool madeNow = false;
+    if (!kept_->bind(&madeNow) || madeNow) forgetShown();
+  }
   updateMapping(view, time);
   clips_.clear();
   clipIndices_.clear();
@@ -163,41 +218,71 @@ void SdlRenderer::paintSurround() {
 std::uint64_t SdlRenderer::texturesMade() const { return SdlTexture::madeSoFar() + (copies_ ? copies_->made() : 0); }
 
 bool SdlRenderer::windowHoldsLastFrame() const {
-  return redrawOnlyChanges_ && SDL_GetRenderTarget(r_) == nullptr && shownSize_.x == outW_ && shownSize_.y == outH_ &&
-         shownTexturesMade_ == texturesMade();
+  return redrawOnlyChanges_ && forWindow_ && (!keepPicture_ || kept_->bound()) && shownSize_.x == outW_ &&
+         shownSize_.y == outH_ && shownTexturesMade_ == texturesMade();
+}
+
+void SdlRenderer::leaveOutHidden() { counters_.hidden += list_.dropHidden(); }
+
+std::optional<std::vector<SDL_Rect>> SdlRenderer::areasToDraw() {
+  if (!windowHoldsLastFrame()) return std::nullopt;
+  // A pixel more around each area, so whatever the edge pixels blend with is drawn again too.
+  std::vector<SDL_Rect> changed = list_.changedAreas(shown_);
+  for (SDL_Rect& a : changed) a = intersect({a.x - 1, a.y - 1, a.w + 2, a.h + 2}, {0, 0, outW_, outH_});
+  return changed;
+}
+
+void SdlRenderer::execute(const std::optional<std::vector<SDL_Rect>>& areas) {
+  // Afterwards SDL's clip is what it was: the screen, where there is a surround to keep clear.
+  const SDL_Rect* restore = letterboxed() ? &screen_ : nullptr;
+  DrawList::Issued n;
+  if (!areas) {
+    n = list_.execute(r_, restore);
+  } else {
+    // Each area from the bottom up, so a pixel two areas share comes out the same.
+    for (const SDL_Rect& a : *areas) n += list_.execute(r_, restore, &a);
+  }
+  counters_.copies += n.copies;
+  counters_.scaled += n.scaled;
+  counters_.rotated += n.turned;
+  counters_.geometry += n.skewed;
+  counters_.fills += n.fills;
+  counters_.pixels += n.pixels;
+}
+
+void SdlRenderer::rememberShown() {
+  std::swap(list_, shown_);
+  shownSize_ = {outW_, outH_};
+  shownTexturesMade_ = texturesMade();
+  shownScreen_ = screen_;
+  shownSx_ = sx_;
+  shownSy_ = sy_;
+  shownDesignH_ = designH_;
+  shownSurround_ = surround_;
+  shownClear_ = clear_;
 }
 
 void SdlRenderer::endFrame() {
-  counters_.hidden += list_.dropHidden();
-  // Over the last frame's picture only what changed is drawn, and a pixel more around it: each area
-  // drawn again from the bottom up, so a pixel two areas share comes out the same.
-  std::optional<std::vector<SDL_Rect>> changed;
-  if (windowHoldsLastFrame()) {
-    changed = list_.changedAreas(shown_);
-    for (SDL_Rect& a : *changed) a = intersect({a.x - 1, a.y - 1, a.w + 2, a.h + 2}, {0, 0, outW_, outH_});
+  leaveOutHidden();
+  const std::optional<std::vector<SDL_Rect>> areas = areasToDraw();
+  lastFrameDrawn_ = !areas || !areas->empty();
+  if (!areas)
+    ++counters_.wholeFrames;
+  else if (lastFrameDrawn_)
+    ++counters_.partFrames;
+  else
+    ++counters_.unchangedFrames;
+  if (lastFrameDrawn_) execute(areas);
+  if (redrawOnlyChanges_ && forWindow_) {
+    // An unchanged frame is the picture shown already, now also known at this frame's picture count.
+    if (lastFrameDrawn_) rememberShown();
+    shownCount_ = frameCount_;
   }
-  lastFrameDrawn_ = !changed || !changed->empty();
-  ++(!changed ? counters_.wholeFrames : lastFrameDrawn_ ? counters_.partFrames : counters_.unchangedFrames);
-  if (lastFrameDrawn_) {
-    // Afterwards SDL's clip is what it was: the screen, where there is a surround to keep clear.
-    const SDL_Rect* restore = letterboxed() ? &screen_ : nullptr;
-    DrawList::Issued n;
-    if (!changed) {
-      n = list_.execute(r_, restore);
-    } else {
-      for (const SDL_Rect& a : *changed) n += list_.execute(r_, restore, &a);
-    }
-    counters_.copies += n.copies;
-    counters_.scaled += n.scaled;
-    counters_.rotated += n.turned;
-    counters_.geometry += n.skewed;
-    counters_.fills += n.fills;
-    counters_.pixels += n.pixels;
-    if (redrawOnlyChanges_ && SDL_GetRenderTarget(r_) == nullptr) {
-      std::swap(list_, shown_);
-      shownSize_ = {outW_, outH_};
-      shownTexturesMade_ = texturesMade();
-    }
+  frameCount_.reset();
+  unsettledLooks_ = copies_ && copies_->directDrawsThisFrame() > 0;
+  if (kept_ && kept_->bound()) {
+    kept_->markDrawn();
+    kept_->unbind();
   }
   clips_.clear();
   clipIndices_.clear();
@@ -241,74 +326,84 @@ void SdlRenderer::drawTexture(const Texture& tex, const Affine& toWorld, Size si
   }
   const SDL_BlendMode b = sdlBlend(blend, tex.opaque(), color.a);
   const InkQuad q = inkQuad(*st, m, size);
-  // The software renderer turns an image only through a temporary surface: it draws triangles instead.
   if (!copies_ && orthogonal(q.m)) {
-    // Rotation (and scale, and a mirror) only: SDL scales, flips, then turns clockwise about the centre.
-    const float angle = std::atan2(q.m.b, q.m.a);
-    const float s1 = std::hypot(q.m.a, q.m.b);
-    float s2 = -q.m.c * std::sin(angle) + q.m.d * std::cos(angle);
-    const bool mirrored = s2 < 0;
-    s2 = std::fabs(s2);
-    const Vec2 c = q.m.apply({q.size.width / 2, q.size.height / 2});
-    const float w = s1 * q.size.width, h = s2 * q.size.height;
-    DrawOp op;
-    op.kind = DrawOp::Kind::Turned;
-    op.texture = t;
-    op.turned = {c.x - w / 2, c.y - h / 2, w, h};
-    op.angle = angle * 180.0 / kPi;
-    op.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-    op.color = {color.r, color.g, color.b, color.a};
-    op.blend = b;
-    op.touches = intersect(pixelBounds(q.m, q.size), clipRect());
-    op.clip = clipIndex_;
-    list_.add(op);
+    drawTurned(t, q.m, q.size, color, b);
     return;
   }
-  addQuadGeometry(t, q.m, q.size, {color.r, color.g, color.b, color.a}, b);
+  drawAsTriangles(t, q.m, q.size, {color.r, color.g, color.b, color.a}, b);
+}
+
+void SdlRenderer::drawTurned(SDL_Texture* t, const Affine& m, Size size, Color4B color, SDL_BlendMode blend) {
+  // Rotation (and scale, and a mirror) only: SDL scales, flips, then turns clockwise about the centre.
+  const float angle = std::atan2(m.b, m.a);
+  const float s1 = std::hypot(m.a, m.b);
+  float s2 = -m.c * std::sin(angle) + m.d * std::cos(angle);
+  const bool mirrored = s2 < 0;
+  s2 = std::fabs(s2);
+  const Vec2 c = m.apply({size.width / 2, size.height / 2});
+  const float w = s1 * size.width, h = s2 * size.height;
+  DrawOp op;
+  op.kind = DrawOp::Kind::Turned;
+  op.texture = t;
+  op.turned = {c.x - w / 2, c.y - h / 2, w, h};
+  op.angle = angle * 180.0 / kPi;
+  op.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  op.color = {color.r, color.g, color.b, color.a};
+  op.blend = blend;
+  op.touches = cutToClip(pixelBounds(m, size));
+  op.clip = clipIndex_;
+  list_.add(op);
 }
 
 void SdlRenderer::drawAligned(const SdlTexture& tex, const Affine& m, Size size, Color4B color, BlendMode blend) {
   const auto [placed, flip] = sdl_rects::placeAligned(m, size);
   if (empty(placed)) return;
-  const bool additive = blend == BlendMode::Additive;
   const SDL_BlendMode b = sdlBlend(blend, tex.opaque(), color.a);
   if (copies_) {
     const bool natural = placed.w == tex.width() && placed.h == tex.height();
-    if (!natural || flip != SDL_FLIP_NONE || !(color == kPlain)) {
-      const SDL_Rect onScreen = intersect(placed, screen_);
-      SizedCopies::Look look;
-      look.w = placed.w;
-      look.h = placed.h;
-      look.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0;
-      look.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
-      look.tint = color;
-      look.part = {onScreen.x - placed.x, onScreen.y - placed.y, onScreen.w, onScreen.h};
-      if (const SizedCopies::Copy* c = copies_->find(tex, look)) {
-        if (!c->texture) {
-          ++counters_.culled;  // nothing of it shows
-          return;
-        }
-        const SDL_Rect area{placed.x + c->area.x, placed.y + c->area.y, c->area.w, c->area.h};
-        const Color4B mod = c->tinted ? kPlain : color;
-        const bool opaque = blend == BlendMode::None || (c->opaque && mod.a == 255);
-        const SDL_BlendMode cb = additive ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        addCopy(c->texture, area, {0, 0, area.w, area.h}, mod, cb, !additive && opaque);
-        return;
-      }
-    }
+    if ((!natural || flip != SDL_FLIP_NONE || !(color == kPlain)) && drawFromSizedCopy(tex, placed, flip, color, blend))
+      return;
     if (natural && flip == SDL_FLIP_NONE) {
       const PixelRect& ink = tex.ink();
       addCopy(tex.sdlTexture(), {placed.x + ink.x, placed.y + ink.y, ink.w, ink.h}, {0, 0, ink.w, ink.h}, color, b,
-              !additive && tex.opaque() && color.a == 255);
+              blend != BlendMode::Additive && tex.opaque() && color.a == 255);
       return;
     }
   }
   drawStretched(tex, m, size, placed, flip, color, b);
 }
 
+bool SdlRenderer::drawFromSizedCopy(const SdlTexture& tex, SDL_Rect placed, int flip, Color4B color, BlendMode blend) {
+  const SDL_Rect onScreen = intersect(placed, screen_);
+  SizedCopies::Look look;
+  look.w = placed.w;
+  look.h = placed.h;
+  look.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0;
+  look.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+  look.tint = color;
+  look.part = {onScreen.x - placed.x, onScreen.y - placed.y, onScreen.w, onScreen.h};
+  const SizedCopies::Copy* c = copies_->find(tex, look);
+  if (!c) return false;
+  if (!c->texture) {
+    ++counters_.culled;  // nothing of it shows
+    return true;
+  }
+  const bool additive = blend == BlendMode::Additive;
+  const SDL_Rect area{placed.x + c->area.x, placed.y + c->area.y, c->area.w, c->area.h};
+  const Color4B mod = c->tinted ? kPlain : color;
+  const bool opaque = blend == BlendMode::None || (c->opaque && mod.a == 255);
+  SDL_BlendMode cb = SDL_BLENDMODE_BLEND;
+  if (additive)
+    cb = SDL_BLENDMODE_ADD;
+  else if (opaque)
+    cb = SDL_BLENDMODE_NONE;
+  addCopy(c->texture, area, {0, 0, area.w, area.h}, mod, cb, !additive && opaque);
+  return true;
+}
+
 void SdlRenderer::addCopy(SDL_Texture* t, SDL_Rect area, SDL_Rect areaSrc, Color4B color, SDL_BlendMode blend,
                           bool opaque) {
-  const SDL_Rect vis = intersect(area, clipRect());
+  const SDL_Rect vis = cutToClip(area);
   if (empty(vis)) {
     ++counters_.culled;
     return;
@@ -365,7 +460,7 @@ void SdlRenderer::drawStretched(const SdlTexture& tex, const Affine& m, Size siz
   op.blend = blend;
   // An opaque image stretched fills its whole rectangle; the clip cuts that to what it touches.
   op.opaque = blend == SDL_BLENDMODE_NONE && whole;
-  op.touches = intersect(dst, clipRect());
+  op.touches = cutToClip(dst);
   op.clip = clipIndex_;
   if (empty(op.touches)) {
     ++counters_.culled;
@@ -374,7 +469,7 @@ void SdlRenderer::drawStretched(const SdlTexture& tex, const Affine& m, Size siz
   list_.add(op);
 }
 
-void SdlRenderer::addQuadGeometry(SDL_Texture* t, const Affine& m, Size size, SDL_Color c, SDL_BlendMode blend) {
+void SdlRenderer::drawAsTriangles(SDL_Texture* t, const Affine& m, Size size, SDL_Color c, SDL_BlendMode blend) {
   const float lx = std::hypot(m.a, m.b) * size.width, ly = std::hypot(m.c, m.d) * size.height;
   const int nx = std::clamp(static_cast<int>(std::ceil(lx / kGeometryTile)), 1, 64);
   const int ny = std::clamp(static_cast<int>(std::ceil(ly / kGeometryTile)), 1, 64);
@@ -402,7 +497,7 @@ void SdlRenderer::addQuadGeometry(SDL_Texture* t, const Affine& m, Size size, SD
   }
   op.vertexCount = static_cast<int>(verts.size()) - op.firstVertex;
   op.indices = static_cast<int>(indices.size()) - op.firstIndex;
-  op.touches = intersect(pixelBounds(m, size), clipRect());
+  op.touches = cutToClip(pixelBounds(m, size));
   op.clip = clipIndex_;
   list_.add(op);
 }
@@ -416,10 +511,10 @@ void SdlRenderer::fillRect(const Affine& toWorld, Size size, Color4B color) {
   }
   const SDL_BlendMode blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (!axisAligned(m)) {
-    addQuadGeometry(nullptr, m, size, {color.r, color.g, color.b, color.a}, blend);
+    drawAsTriangles(nullptr, m, size, {color.r, color.g, color.b, color.a}, blend);
     return;
   }
-  const SDL_Rect vis = intersect(sdl_rects::placeAligned(m, size).dst, clipRect());
+  const SDL_Rect vis = cutToClip(sdl_rects::placeAligned(m, size).dst);
   if (empty(vis)) {
     ++counters_.culled;
     return;

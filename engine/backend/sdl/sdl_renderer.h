@@ -1,27 +1,19 @@
 #pragma once
 // SdlRenderer draws engine primitives with an SDL_Renderer, mapping design units (origin bottom left)
-// onto the view's screen inside the render target with exact fit. It draws the pixels, not the work:
-//   - a frame's draws are kept (draw_list.h) until it ends, and whatever a later opaque draw wholly
-//     covers is left out (the clear under a full-window background, the ad cover under the banner);
-//   - copies and fills are cut to their clip before SDL sees them, so nothing larger than the window
-//     reaches SDL's stretcher, which would go through a temporary surface; turned images are drawn as
-//     triangles on a software target for the same reason;
-//   - on a software target, images drawn at a settled size, mirroring or tint come from copies made once
-//     at that size (sized_copies.h);
-//   - only the non-transparent part of an image is kept and drawn (sdl_texture.h);
-//   - around a phone-shaped screen the window's surround is painted only where it shows, and on a target
-//     that keeps its pixels (off screen) only when it changed;
-//   - where the window keeps its last picture until it is drawn again (a browser's canvas that preserves
-//     its buffer), only the pixels where a frame's draws differ from the last frame's are drawn, and a
-//     frame that changes nothing is not drawn at all, if asked (setRedrawOnlyChanges).
-// Owned by SdlGraphics.
+// onto the view's screen inside the render target with exact fit. It draws the pixels, not the work: each
+// way it saves work is a function of its own below (leaveOutHidden, cutToClip, drawTurned and
+// drawAsTriangles, drawFromSizedCopy, inkQuad in the source, paintSurround, areasToDraw, showsAlready,
+// and the kept picture of setKeepPicture), with the reason beside it. Owned by SdlGraphics.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/backend/sdl/draw_list.h"
+#include "engine/backend/sdl/kept_picture.h"
+#include "engine/backend/sdl/sdl_rects.h"
 #include "engine/backend/sdl/sdl_texture.h"
 #include "engine/backend/sdl/sized_copies.h"
 #include "engine/core/renderer.h"
@@ -48,6 +40,10 @@ class SdlRenderer final : public Renderer {
   explicit SdlRenderer(SDL_Renderer* r);
   ~SdlRenderer() override;
 
+  /// True when redrawing only changes, the target is the window, and nothing that shows has changed
+  /// since the frame it shows was drawn: the same picture count, target size, screen (a shake moves it),
+  /// colours and textures, and no image that would now be drawn from a copy made at its size.
+  bool showsAlready(const View* view, double time, std::uint64_t pictureCount) override;
   void beginFrame(const View* view, double time) override;
   void drawTexture(const Texture& tex, const Affine& toWorld, Size size, Color4B color, BlendMode blend) override;
   void fillRect(const Affine& toWorld, Size size, Color4B color) override;
@@ -87,8 +83,18 @@ class SdlRenderer final : public Renderer {
   void dropSizedCopies() { copies_.reset(); }
   /// Draw into the window only where the frame differs from the last one drawn there; a frame that would
   /// draw what the window shows already is not to be presented (see lastFrameDrawn). Only for a window
-  /// whose picture stays as drawn from frame to frame, presented or not.
-  void setRedrawOnlyChanges(bool on) { redrawOnlyChanges_ = on; }
+  /// whose picture stays as drawn from frame to frame, presented or not, or with setKeepPicture. Turned
+  /// on again, it starts from a frame drawn whole.
+  void setRedrawOnlyChanges(bool on);
+  /// Draws the window's frames into a picture of our own that stays from frame to frame (kept_picture.h),
+  /// for a window whose buffers are swapped when presented: showKeptPicture() puts it on the window.
+  void setKeepPicture(bool on);
+  /// Copies the kept picture onto the window, whole (after endFrame, before presenting; also for a frame
+  /// not drawn, whose picture the window shows no longer once presented). False when there is none: the
+  /// frame was drawn on the window itself.
+  bool showKeptPicture();
+  /// The kept picture's pixels are lost (the renderer's targets were reset): the next frame is whole.
+  void forgetKeptPicture();
   /// Whether the last endFrame drew anything (false: it was the window's picture already).
   [[nodiscard]] bool lastFrameDrawn() const { return lastFrameDrawn_; }
   /// The target keeps its pixels from frame to frame (an off-screen surface).
@@ -97,6 +103,35 @@ class SdlRenderer final : public Renderer {
   void invalidateSurround() { surroundPainted_ = false; }
 
  private:
+  // ---- The ways work is saved ----------------------------------------------------------------------
+  /// A frame's draws are kept until it ends so that whatever a later opaque draw wholly covers is never
+  /// drawn: the clear under a full-window background, the ad cover under the banner.
+  void leaveOutHidden();
+  /// Copies and fills are cut to their clip before SDL sees them: nothing larger than the window reaches
+  /// SDL's stretcher, which would go through a temporary surface.
+  [[nodiscard]] SDL_Rect cutToClip(const SDL_Rect& area) const { return sdl_rects::intersect(area, clipRect()); }
+  /// On a GPU, turned images go to SDL turned; the software renderer turns them only through a temporary
+  /// surface, so there they are drawn as triangles (drawAsTriangles).
+  void drawTurned(SDL_Texture* t, const Affine& m, Size size, Color4B color, SDL_BlendMode blend);
+  /// Skewed quads as textured triangles, in tiles (SDL's software rasteriser overflows on large ones).
+  void drawAsTriangles(SDL_Texture* t, const Affine& m, Size size, SDL_Color c, SDL_BlendMode blend);
+  /// On a software target, an image drawn at a settled size, mirroring or tint comes from a copy made once
+  /// at that look (sized_copies.h): a plain copy of pixels instead of SDL's scaler every frame. False when
+  /// it is to be drawn directly.
+  bool drawFromSizedCopy(const SdlTexture& tex, SDL_Rect placed, int flip, Color4B color, BlendMode blend);
+  /// Around a phone-shaped screen the window's surround is painted only where it shows, and on a target
+  /// that keeps its pixels (off screen) only when it changed.
+  void paintSurround();
+  /// Over the last frame's picture only the pixels where this frame's draws differ from it are drawn
+  /// again (a pixel more around each area); none when nothing differs. Null: the frame is drawn whole.
+  [[nodiscard]] std::optional<std::vector<SDL_Rect>> areasToDraw();
+  /// Draws the frame's list: whole, or only inside `areas`, each from the bottom up.
+  void execute(const std::optional<std::vector<SDL_Rect>>& areas);
+  /// The frame just drawn for the window becomes the one the next is compared with.
+  void rememberShown();
+  /// Whether a frame drawn now maps onto the target as the one shown was (size, screen, colours).
+  [[nodiscard]] bool mappedAsShown() const;
+
   /// Image space (pixels of the quad, y down) to target pixels.
   [[nodiscard]] Affine imageToPixels(const Affine& toWorld, float h) const;
   [[nodiscard]] const SDL_Rect& clipRect() const { return clips_.empty() ? screen_ : clips_.back(); }
@@ -105,11 +140,12 @@ class SdlRenderer final : public Renderer {
   void drawStretched(const SdlTexture& tex, const Affine& m, Size size, SDL_Rect placed, int flip, Color4B color,
                      SDL_BlendMode blend);
   void addCopy(SDL_Texture* t, SDL_Rect area, SDL_Rect areaSrc, Color4B color, SDL_BlendMode blend, bool opaque);
-  void addQuadGeometry(SDL_Texture* t, const Affine& m, Size size, SDL_Color c, SDL_BlendMode blend);
-  void paintSurround();
   void applyClip();
-  /// The window still shows the frame last drawn into it, and its textures are those it was drawn with.
+  /// The window (or its kept picture) still shows the frame last drawn into it, and its textures are
+  /// those it was drawn with.
   [[nodiscard]] bool windowHoldsLastFrame() const;
+  /// Forgets the frame the window shows: the next is drawn whole.
+  void forgetShown();
   /// Textures and resampled copies made so far: a new one may reuse the address of one freed.
   [[nodiscard]] std::uint64_t texturesMade() const;
   [[nodiscard]] bool letterboxed() const;
@@ -131,9 +167,19 @@ class SdlRenderer final : public Renderer {
   // The window's frame as last drawn, its size and how many textures existed then (redrawOnlyChanges_).
   bool redrawOnlyChanges_ = false;
   bool lastFrameDrawn_ = true;
+  bool forWindow_ = false;  // the frame being drawn is the window's (into the kept picture, when kept)
   DrawList shown_;
   SDL_Point shownSize_{-1, -1};
   std::uint64_t shownTexturesMade_ = 0;
+  // What the shown frame was drawn at: its picture count (when the director gave one) and its mapping.
+  std::optional<std::uint64_t> frameCount_, shownCount_;
+  SDL_Rect shownScreen_{};
+  float shownSx_ = 0, shownSy_ = 0, shownDesignH_ = 0;
+  Color3B shownSurround_{};
+  Color4B shownClear_{};
+  bool unsettledLooks_ = false;  // an image drawn directly would come from a sized copy next time
+  bool keepPicture_ = false;
+  std::unique_ptr<KeptPicture> kept_;
   std::unique_ptr<SizedCopies> copies_;
   bool persistent_ = false;
   // The surround as last painted: where, in what colour, into which target.

@@ -44,20 +44,22 @@ void SdlStats::release() {
   owner_ = nullptr;
 }
 
-void SdlStats::frame(double now, double workSeconds, std::size_t nodes) {
+bool SdlStats::frame(double now, double workSeconds, std::size_t nodes) {
   if (windowStart_ < 0) {
     windowStart_ = now;  // frames are counted from here on
-    return;
+    return false;
   }
   ++framesInWindow_;
   workInWindow_ += workSeconds;
   const double span = now - windowStart_;
-  if (span < 0.5) return;
+  if (span < 0.5) return false;
+  const std::string before = text_;
   text_ = strformat("%.1f FPS\n%.2f MS\n%zu NODES", framesInWindow_ / span, 1000.0 * workInWindow_ / framesInWindow_,
                     nodes);
   windowStart_ = now;
   framesInWindow_ = 0;
   workInWindow_ = 0;
+  return text_ != before;
 }
 
 void SdlStats::draw(SDL_Renderer* r, int scale) {

@@ -1,5 +1,6 @@
 #pragma once
-// The statistics display (F3, or Director::setDisplayStats): frames per second, the time one frame's
+// The statistics display (F3, or Director::setDisplayStats): frames per second (run, whether they drew
+// anything or not: a still frame draws nothing), the time one frame's
 // update and draw took, and the number of nodes in the running scene, in the bottom-left corner of the
 // window. Drawn with a tiny built-in pixel font straight through SDL, so it needs no font file and works
 // the same on every renderer; the text is re-made into a texture only when its figures change, at most
@@ -21,8 +22,9 @@ class SdlStats {
   SdlStats(const SdlStats&) = delete;
   SdlStats& operator=(const SdlStats&) = delete;
 
-  /// Records one shown frame: `now` in seconds (any steady clock), `workSeconds` spent updating and drawing.
-  void frame(double now, double workSeconds, std::size_t nodes);
+  /// Records one frame: `now` in seconds (any steady clock), `workSeconds` spent updating and drawing.
+  /// True when the figures shown changed (the window must show them, drawn or not).
+  bool frame(double now, double workSeconds, std::size_t nodes);
   /// The figures shown, one line each: fps, ms per frame, nodes (e.g. "60.0 FPS\n1.25 MS\n117 NODES").
   [[nodiscard]] const std::string& text() const { return text_; }
   /// Draws the figures in the bottom-left corner of the render target, `scale` screen pixels per font pixel.

@@ -159,6 +159,7 @@ void SdlWindowView::toggleFullscreen() {
     logf("fullscreen: %s", SDL_GetError());
   }
   syncPixelSize();
+  requestShow();
 }
 
 void SdlWindowView::present() { SDL_RenderPresent(graphics_->sdl()); }

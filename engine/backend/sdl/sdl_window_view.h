@@ -9,6 +9,7 @@
 // frame drawn with it.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/backend/sdl/sdl_graphics.h"
 #include "engine/backend/sdl/sdl_stats.h"
@@ -54,6 +55,12 @@ class SdlWindowView final : public View {
   void syncPixelSize();
   /// Shows the frame drawn since the last present.
   void present();
+  /// The window must be shown again though nothing in its frame changed: it was uncovered, restored or
+  /// resized, or its statistics came or went. Where frames are kept (SdlRenderer::setKeepPicture) the kept
+  /// picture is then put on the window and presented.
+  void requestShow() { showRequested_ = true; }
+  /// Whether a show was asked for since the last call.
+  [[nodiscard]] bool takeShowRequest() { return std::exchange(showRequested_, false); }
 
  private:
   SdlWindowView(SDL_Window* w, std::unique_ptr<SdlGraphics> g, bool ownsVideo);
@@ -67,6 +74,7 @@ class SdlWindowView final : public View {
   SDL_Rect windowed_{0, 0, 0, 0};
   SdlStats stats_;
   bool ownsVideo_;
+  bool showRequested_ = false;
 };
 
 /// Makes View::create(name) open an SdlWindowView with `options`, titled `name` when it is not empty.

@@ -65,10 +65,14 @@ const SizedCopies::Copy* SizedCopies::find(const SdlTexture& tex, const Look& lo
     it->second.lastUsed = frame_;
     return &it->second.copy;
   }
-  const bool settled = !asked.alsoBefore || look.flipX || look.flipY ||
-                       std::find(asked.missedBefore.begin(), asked.missedBefore.end(), key) != asked.missedBefore.end();
+  const bool settled =
+      !asked.alsoBefore || look.flipX || look.flipY ||
+      std::find(asked.missedBefore.begin(), asked.missedBefore.end(), key) != asked.missedBefore.end() ||
+      recurs(asked, key);
   if (!settled || !tex.readable()) {
     asked.missed.push_back(key);
+    remember(asked, key);
+    ++directDraws_;
     // A fade: the plain copy of this size, tinted as it is drawn, looks as a tinted copy would.
     Look plain = look;
     plain.tint = {255, 255, 255, 255};
@@ -84,7 +88,10 @@ const SizedCopies::Copy* SizedCopies::find(const SdlTexture& tex, const Look& lo
   plain.tint = {255, 255, 255, 255};
   const auto base = look.tint == plain.tint ? entries_.end() : entries_.find(keyOf(tex, plain));
   const std::optional<Copy> made = base != entries_.end() ? tint(base->second.copy, look.tint) : make(tex, look);
-  if (!made) return nullptr;  // SDL could not give the pixels: drawn directly
+  if (!made) {
+    ++directDraws_;
+    return nullptr;  // SDL could not give the pixels: drawn directly
+  }
   Entry e;
   e.copy = *made;
   e.bytes = static_cast<std::size_t>(e.copy.area.w) * static_cast<std::size_t>(e.copy.area.h) * 4;
@@ -153,6 +160,15 @@ std::optional<SizedCopies::Copy> SizedCopies::tint(const Copy& plain, Color4B ti
   return c;
 }
 
+bool SizedCopies::recurs(const Asked& asked, const Key& key) {
+  return std::find(asked.recentMisses.begin(), asked.recentMisses.end(), key) != asked.recentMisses.end();
+}
+
+void SizedCopies::remember(Asked& asked, const Key& key) {
+  if (asked.recentMisses.size() >= kRecentMisses) asked.recentMisses.erase(asked.recentMisses.begin());
+  asked.recentMisses.push_back(key);
+}
+
 void SizedCopies::drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
   if (it->second.copy.texture) SDL_DestroyTexture(it->second.copy.texture);
   bytes_ -= it->second.bytes;
@@ -170,6 +186,7 @@ void SizedCopies::forget(std::uint64_t serial) {
 
 void SizedCopies::endFrame() {
   const std::uint64_t now = frame_++;
+  directDraws_ = 0;
   // Idle copies go now and then; beyond the budget the least recently used go at once, never one drawn
   // in this frame.
   if (now % 60 == 0 || bytes_ > budget_) {

@@ -5,10 +5,12 @@
 // only the part of the drawn rectangle that lies on the screen and holds anything.
 //
 // When a copy is made: the first time an image is drawn (and when it comes back after a frame without
-// it), and when a look it was drawn with in the previous frame is asked for again. An image whose look
-// changes from frame to frame (a scale or fade animation) is drawn directly until it holds still, so an
-// animation makes no copies. Mirrored looks always get a copy: the software renderer mirrors only
-// through a temporary surface.
+// it), when a look it was drawn with in the previous frame is asked for again, and when a look it was
+// drawn with directly not long ago comes back. An image whose look changes from frame to frame (a scale
+// or fade animation) is drawn directly until it holds still, so an animation played once makes no
+// copies; one that repeats (a title that keeps blinking, a button that keeps pulsing) gets a copy of
+// each of its looks the second time round, and is drawn from them from then on. Mirrored looks always
+// get a copy: the software renderer mirrors only through a temporary surface.
 //
 // Bounded: copies not used for a while go, and beyond the memory budget the least recently used ones go
 // first. A copy used in the current frame is never dropped before the frame has been drawn.
@@ -46,8 +48,11 @@ class SizedCopies {
     bool tinted = true;              // the look's tint is in its pixels (else: draw it with the tint)
   };
 
-  /// Frames a copy may go unused before it is dropped: two seconds, longer than any press or fade.
-  static constexpr std::uint64_t kIdleFrames = 120;
+  /// Frames a copy may go unused before it is dropped: four seconds, longer than any press or fade, and
+  /// than the wait between two rounds of an animation that repeats (the play button's pulse: 3.2 s).
+  static constexpr std::uint64_t kIdleFrames = 240;
+  /// Looks drawn directly that are remembered per image, to know one when it comes back.
+  static constexpr std::size_t kRecentMisses = 48;
 
   SizedCopies(SDL_Renderer* renderer, std::uint32_t format, std::size_t budgetBytes);
   ~SizedCopies();
@@ -68,6 +73,8 @@ class SizedCopies {
   [[nodiscard]] std::size_t count() const { return entries_.size(); }
   /// Copies made since the start.
   [[nodiscard]] std::uint64_t made() const { return made_; }
+  /// Looks asked for in this frame that were to be drawn directly (not settled yet, or without pixels).
+  [[nodiscard]] std::size_t directDrawsThisFrame() const { return directDraws_; }
 
  private:
   struct Key {
@@ -92,9 +99,13 @@ class SizedCopies {
     std::uint64_t frame = 0;
     bool alsoBefore = false;
     std::vector<Key> missed, missedBefore;
+    std::vector<Key> recentMisses;  // the last kRecentMisses looks drawn directly, oldest first
   };
 
   Key keyOf(const SdlTexture& tex, const Look& look) const;
+  /// Whether the look was drawn directly not long ago: it belongs to an animation that repeats.
+  static bool recurs(const Asked& asked, const Key& key);
+  static void remember(Asked& asked, const Key& key);
   /// Nothing when SDL cannot give the pixels (the image is then drawn directly).
   std::optional<Copy> make(const SdlTexture& tex, const Look& look);
   /// A tinted copy from the plain one of the same size: the tint applied to its pixels.
@@ -108,6 +119,7 @@ class SizedCopies {
   std::size_t bytes_ = 0;
   std::uint64_t frame_ = 1;
   std::uint64_t made_ = 0;
+  std::size_t directDraws_ = 0;
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::unordered_map<std::uint64_t, Asked> asked_;
   Copy untinted_;  // what find() returns for a fade
