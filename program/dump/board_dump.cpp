@@ -53,6 +53,16 @@ nlohmann::json boardSection() {
   };
 }
 
+nlohmann::json hintSection() {
+  const PlayArea* play = runningPlayArea();
+  const auto hint = play ? play->getHint() : std::nullopt;
+  if (!hint) return nullptr;
+  return nlohmann::json::array({hint->from, hint->to});
+}
+
 }  // namespace
 
-void registerBoardDumpSection() { registerDumpSection("board", boardSection); }
+void registerBoardDumpSection() {
+  registerDumpSection("board", boardSection);
+  registerDumpSection("hint", hintSection);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/keys.h"
 #include "program/replay.h"
 #include "program/replay_player.h"
 
@@ -17,7 +18,10 @@ TEST(ReplayFormat, MalformedLinesAreReportedWithFileAndLine) {
       {"at -1 end\n", "r.txt:1: bad time '-1'"},
       {"at 1 jump\n", "r.txt:1: unknown event 'jump'"},
       {"tap 1 2\n", "r.txt:1: expected 'at TIME EVENT'"},
-      {"at 1 key home\n", "r.txt:1: key takes 'back'"},
+      {"at 1 key home\n", "r.txt:1: key takes 'back' or a key's name (Return, space, Tab, Shift+Tab, Left, h, ...)"},
+      {"at 1 key\n", "r.txt:1: key takes 'back' or a key's name (Return, space, Tab, Shift+Tab, Left, h, ...)"},
+      {"at 1 pad z\n", "r.txt:1: pad takes a gamepad button's name (a, b, x, y, start, dpleft, ...)"},
+      {"at 1 pad a b\n", "r.txt:1: pad takes a gamepad button's name (a, b, x, y, start, dpleft, ...)"},
       {"at 1 ad skip\n", "r.txt:1: ad takes 'reward' or 'close'"},
       {"at 1 drag 1 2 3 4\n", "r.txt:1: drag takes X1 Y1 X2 Y2 SECONDS"},
       {"at 1 dump\n", "r.txt:1: dump needs a file"},
@@ -69,7 +73,7 @@ TEST(ReplayPlayer, DeliversEventsAtTheFirstFrameAtOrAfterTheirTimeAndSpreadsDrag
   d.touch = [&](eng::EventDispatcher::TouchPhase p, eng::Vec2 px) {
     log.push_back(std::to_string(static_cast<int>(p)) + "@" + std::to_string(static_cast<int>(px.x)));
   };
-  d.keyBack = [&] { log.push_back("back"); };
+  d.key = [&](int code) { log.push_back(code == eng::kKeyBack ? "back" : std::to_string(code)); };
   ReplayPlayer player(r.events, "r", d);
   std::vector<std::size_t> sizes;
   for (int frame = 0; frame < 8 && !player.ended(); ++frame) {

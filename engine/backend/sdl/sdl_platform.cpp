@@ -75,6 +75,7 @@ bool SdlPlatform::start(std::string* error) {
     return false;
   }
   Director::getInstance()->setOpenGLView(std::move(view));
+  input_.openGamepads();
 
   mixer_ = std::make_unique<SdlAudio>(resolve);
   haptics_ = std::make_unique<SdlDevice>(options_.writableDir);
