@@ -44,7 +44,6 @@ std::vector<Found<Listener>> listenersTopFirst(Node* root, Of of) {
 }  // namespace
 
 void EventDispatcher::queueTouch(TouchPhase phase, Vec2 inView) {
-  if (phase == TouchPhase::Began) ++pointerTouches_;
   queue_.push_back({Queued::Kind::Touch, phase, inView, 0, 0});
 }
 

@@ -28,8 +28,10 @@ class EventDispatcher {
 
   /// Queue input (design units, origin top left) for the next frame.
   void queueTouch(TouchPhase phase, Vec2 inView);
-  /// Counts the touches queued so far (each began), so whoever shows something for keys alone can tell
-  /// that a finger or the mouse has been used since.
+  /// Counts a touch (or click) that began anywhere in the window, even one that reaches no game listener
+  /// (beside the phone's screen, on an overlay): whoever shows something for keys alone can tell that a
+  /// finger or the mouse has been used since.
+  void notePointerTouch() { ++pointerTouches_; }
   [[nodiscard]] std::uint64_t pointerTouches() const { return pointerTouches_; }
   void queueKeyReleased(int keyCode);
   /// Queue a wheel turn at a pointer position (design units, origin top left) for the next frame.

@@ -20,6 +20,7 @@ void PlatformInput::touch(TouchPhase phase, Vec2 windowPx) {
   e.windowPx = windowPx;
   notify(e);
   Director* d = Director::getInstance();
+  if (phase == TouchPhase::Began) d->getEventDispatcher().notePointerTouch();
   // A touch that begins beside the screen (on the background around a phone-shaped screen) goes nowhere,
   // nor does the rest of it.
   if (phase == TouchPhase::Began) {
