@@ -13,7 +13,6 @@ namespace {
 constexpr float kAboveEverything = 4.f;  // global z over the ad cover (3)
 constexpr eng::Color4B kPlate{22, 20, 58, 235};
 constexpr eng::Size kPlateSize{720, 176};
-constexpr float kPlateBottom = 800;  // design units: under the header, over the board's top row
 constexpr const char* kFont = "MONTSERRAT-SEMIBOLD.TTF";
 
 // A label as the game's labels are: squeezed by Scale_XY so it looks right on the phone's screen.
@@ -29,19 +28,19 @@ eng::Label* addLine(eng::Node* plate, const std::string& text, float size, float
 
 }  // namespace
 
-void show(const std::string& name, const std::string& title, const std::string& detail, double seconds) {
+void show(const std::string& name, const std::string& title, const std::string& detail, double seconds, float bottom) {
   eng::Director* d = eng::Director::getInstance();
   eng::Scene* scene = d->getRunningScene();
   if (!scene || scene->isTransition()) {
     d->getScheduler().scheduleOnce(
-        nullptr, [name, title, detail, seconds] { show(name, title, detail, seconds); }, 0, name);
+        nullptr, [name, title, detail, seconds, bottom] { show(name, title, detail, seconds, bottom); }, 0, name);
     return;
   }
   if (eng::Node* old = scene->getChildByName(name)) old->removeFromParent();
   auto* plate = eng::LayerColor::create(kPlate);
   plate->setName(name);
   plate->setContentSize(kPlateSize);
-  plate->setPosition((d->getWinSize().width - kPlateSize.width) / 2, kPlateBottom);
+  plate->setPosition((d->getWinSize().width - kPlateSize.width) / 2, bottom);
   plate->setGlobalZOrder(kAboveEverything);
   if (detail.empty()) {
     addLine(plate, title, 32, kPlateSize.height, kPlateSize.height / 2);

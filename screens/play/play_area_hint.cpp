@@ -114,6 +114,7 @@ bool PlayArea::hasMoveToUndo() const {
 }
 
 void PlayArea::tellNoWayToWin() {
-  // Undo is the way back while there is one; replay always is.
-  notice_plate::show(kHintNotice, kNoWayToWin, hasMoveToUndo() ? kTryUndo : kTryReplay, kNoticeFor);
+  // Undo is the way back while there is one; replay always is. Both buttons stay in sight above the plate.
+  notice_plate::show(kHintNotice, kNoWayToWin, hasMoveToUndo() ? kTryUndo : kTryReplay, kNoticeFor,
+                     notice_plate::kClearOfTheButtons);
 }
