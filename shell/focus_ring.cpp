@@ -28,6 +28,10 @@ FocusRing* FocusRing::create() { return eng::createAutoreleased<FocusRing>(); }
 
 void FocusRing::surround(const eng::Rect& box) {
   box_ = box;
+  if (box.size.width < kSmallestBox || box.size.height < kSmallestBox) {
+    hide();
+    return;
+  }
   // Whole units, so the corners and the stretched edges meet without a seam.
   const float out = kGap + kStroke;
   const float x0 = std::floor(box.minX() - out);

@@ -24,7 +24,12 @@ class FocusRing : public eng::Node {
   static FocusRing* create();
   [[nodiscard]] std::string className() const override { return "FocusRing"; }
 
-  /// Puts the ring round `box` (in the parent's space), and shows it pulsing.
+  /// The smallest box the ring can stand round: below it the corners would overlap (a button still
+  /// growing in from nothing shows no ring until it has).
+  static constexpr float kSmallestBox = 2 * kTile - 2 * (kGap + kStroke);
+
+  /// Puts the ring round `box` (in the parent's space), and shows it pulsing; hides it round a box
+  /// smaller than kSmallestBox either way.
   void surround(const eng::Rect& box);
   /// Hides the ring and stops its pulse.
   void hide();

@@ -204,11 +204,13 @@ void ScreenFocus::follow() {
     ring_->unschedule(kFollowKey);
     return;
   }
-  if (covered() || current_ < 0 || !reachable(targets_[static_cast<std::size_t>(current_)])) {
+  eng::Node* control = current_ < 0 ? nullptr : targets_[static_cast<std::size_t>(current_)].node.get();
+  // A control scrolled out of its view (by the wheel) shows no ring over what lies around the view; the
+  // next key brings it back into view.
+  if (covered() || !control || !reachable(targets_[static_cast<std::size_t>(current_)]) || !eng::isReachable(control)) {
     ring_->hide();
     return;
   }
-  eng::Node* control = targets_[static_cast<std::size_t>(current_)].node.get();
   ring_->surround(rectIn(screen_, eng::worldRectOf(control)));
 }
 

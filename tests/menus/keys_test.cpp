@@ -289,6 +289,39 @@ TEST_F(KeysTest, TheRingShowsWhileKeysAreInUseAndGoesAtTheNextTouch) {
   EXPECT_TRUE(isReachable(named("level:1")));
 }
 
+TEST_F(KeysTest, AFocusScrolledAwayShowsNoRingUntilTheNextKeyBringsItBack) {
+  StoreSeed seed;
+  seed.levelOpen = 8;
+  boot(seed);
+  toLevelScreen();
+  key(kKeyDown);
+  ASSERT_EQ(focus(), "level:8");
+  const Vec2 grid = game->controlCentre("level:8");
+  game->platform().wheel(grid, -30);  // far down the grid, past the open levels
+  game->advance(1.0);
+  EXPECT_FALSE(isReachable(named("level:8")));
+  EXPECT_EQ(focus(), "") << "no ring over the header";
+  key(kKeyLeft);  // shows where the focus is, scrolled back into view, and moves nothing
+  EXPECT_EQ(focus(), "level:8");
+  EXPECT_TRUE(isReachable(named("level:8")));
+}
+
+TEST_F(KeysTest, AButtonGrowingInFromNothingShowsItsRingOnceItHasGrown) {
+  boot();
+  startLevel(1);
+  key(kKeyTab);  // shows the cursor on tube 1
+  key(kKeyTab);
+  ASSERT_EQ(focus(), "back");
+  key(kKeyEnter);
+  game->advance(0.25);  // the exit popup is up, its buttons still growing in from nothing
+  ASSERT_NE(game->popup<Exit_Popup>(), nullptr);
+  const FocusRing* r = ring(topScreen());
+  EXPECT_TRUE(r == nullptr || !r->isVisible()) << "no ring round a box of nothing";
+  EXPECT_EQ(focus(), "");
+  game->advance(0.5);
+  EXPECT_EQ(focus(), "no");
+}
+
 TEST_F(KeysTest, TheBackKeyKeepsItsMeaningOnTheKeyboardAndTheGamepad) {
   struct Case {
     const char* how;

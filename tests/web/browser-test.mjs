@@ -411,6 +411,13 @@ async function main() {
       await waitForDump(page, '(d) => d.board && d.board.level === 2', 'level 2');
       await pressKey(page, 'h');
       await waitForDump(page, '(d) => Array.isArray(d.hint)', 'a hint');
+      // Tab stays the game's: the page does not take it to move its own focus.
+      await pressKey(page, 'Tab');
+      await focus('back');
+      await page.keyboard.down('Shift');
+      await pressKey(page, 'Tab');
+      await page.keyboard.up('Shift');
+      await focus('tube:1');
       const d = await dumpOf(page);
       assert(d.store.LevelOpen === 2, `LevelOpen is ${d.store.LevelOpen}`);
       noPageErrors(page);
