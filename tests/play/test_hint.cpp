@@ -20,6 +20,7 @@
 #include "puzzle/level_table.h"
 #include "puzzle/solver.h"
 #include "screens/level_complete/level_complete.h"
+#include "tests/support/notice_text.h"
 
 namespace {
 
@@ -53,14 +54,7 @@ class Hint : public PlayFixture {
   }
 
   /// The lines of the hint's notice, joined by " / "; empty when none is up.
-  static std::string notice() {
-    eng::Node* n = eng::Director::getInstance()->getRunningScene()->getChildByName(PlayArea::kHintNotice);
-    std::string text;
-    if (!n) return text;
-    for (eng::Node* c : n->getChildren())
-      if (auto* label = dynamic_cast<eng::Label*>(c)) text += (text.empty() ? "" : " / ") + label->getString();
-    return text;
-  }
+  static std::string notice() { return testsupport::noticeText(PlayArea::kHintNotice); }
 
   /// The arrows marking a hint on the board.
   int marks() const {
