@@ -38,5 +38,6 @@ std::optional<BoardSnapshot> runningBoard() {
   b.undoAllowance = play->getUndoAllowance();
   if (const eng::Label* label = play->getUndoCountLabel()) b.undoLabel = label->getString();
   for (int j = 1; j <= PlayArea::kSlots * play->getTubeCount(); ++j) b.dealOrder.push_back(play->dealOrderAt(j));
+  if (const auto hint = play->getHint()) b.hint = BoardSnapshot::Move{hint->from, hint->to};
   return b;
 }

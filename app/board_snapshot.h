@@ -1,7 +1,7 @@
 #pragma once
 // What the running play screen's board holds, as plain values, for whoever reports on the game without
 // knowing the screens (the state dump): the level, the tubes bottom to top as ball ids and as colours, the
-// lifted ball, the history top, the undos left and the deal order.
+// lifted ball, the history top, the undos left, the deal order and the hint on show.
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +20,10 @@ struct BoardSnapshot {
   int undoAllowance = 0;
   std::string undoLabel;       ///< the undo count as shown; empty without the label
   std::vector<int> dealOrder;  ///< entries 1..ballCount of the deal order
+  struct Move {
+    int from = 0, to = 0;
+  };
+  std::optional<Move> hint;  ///< the move the hint marks, while it shows
 };
 
 /// The board of the running play screen; nullopt when the running screen is not one (or a transition runs).

@@ -102,8 +102,15 @@ bool GameHarness::tapControl(const std::string& name) {
   return true;
 }
 
-void GameHarness::back() {
-  platform_->keyRelease(eng::kKeyBack);
+void GameHarness::back() { key(eng::kKeyBack); }
+
+void GameHarness::key(int keyCode) {
+  platform_->keyRelease(keyCode);
+  step();
+}
+
+void GameHarness::pad(int button) {
+  platform_->padButton(button);
   step();
 }
 

@@ -62,6 +62,10 @@ class GameHarness {
   }
   /// Releases the back key (code 6) and runs a frame.
   void back();
+  /// Releases a key (engine code, keys.h) and runs a frame.
+  void key(int keyCode);
+  /// Releases a gamepad button (kPadA...) and runs a frame.
+  void pad(int button);
   /// The window rectangle (pixels, origin top left: x, y, w, h) of the named control, if visible.
   [[nodiscard]] std::optional<eng::Rect> controlRect(const std::string& name) const;
   [[nodiscard]] eng::Vec2 controlCentre(const std::string& name) const;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/core/keys.h"
 #include "program/decimal_number.h"
 #include "program/session_clock.h"
 
@@ -132,8 +133,16 @@ ParsedReplay parseReplay(const std::string& text, const std::string& fileName) {
       e.kind = ReplayEvent::Kind::Drag;
       e.seconds = d;
     } else if (verb == "key") {
-      if (n != 1 || w[3] != "back") return fail("key takes 'back'");
-      e.kind = ReplayEvent::Kind::KeyBack;
+      // The whole rest: some of SDL's key names have a space in them ("Keypad Enter").
+      const auto code = eng::keyNamed(restAfter(line, verb));
+      if (!code) return fail("key takes 'back' or a key's name (Return, space, Tab, Shift+Tab, Left, h, ...)");
+      e.kind = ReplayEvent::Kind::Key;
+      e.code = *code;
+    } else if (verb == "pad") {
+      const auto button = n == 1 ? eng::padButtonNamed(w[3]) : std::nullopt;
+      if (!button) return fail("pad takes a gamepad button's name (a, b, x, y, start, dpleft, ...)");
+      e.kind = ReplayEvent::Kind::Pad;
+      e.code = *button;
     } else if (verb == "ad") {
       if (n != 1 || (w[3] != "reward" && w[3] != "close")) return fail("ad takes 'reward' or 'close'");
       e.kind = w[3] == "reward" ? ReplayEvent::Kind::AdReward : ReplayEvent::Kind::AdClose;
@@ -174,7 +183,8 @@ std::string formatReplayEvent(const ReplayEvent& e) {
     case ReplayEvent::Kind::Move: return t + "move " + xy(e.x, e.y);
     case ReplayEvent::Kind::Release: return t + "release " + xy(e.x, e.y);
     case ReplayEvent::Kind::Drag: return t + "drag " + xy(e.x, e.y) + " " + xy(e.x2, e.y2) + " " + shortest(e.seconds);
-    case ReplayEvent::Kind::KeyBack: return t + "key back";
+    case ReplayEvent::Kind::Key: return t + "key " + eng::keyName(e.code);
+    case ReplayEvent::Kind::Pad: return t + "pad " + eng::padButtonName(e.code);
     case ReplayEvent::Kind::AdReward: return t + "ad reward";
     case ReplayEvent::Kind::AdClose: return t + "ad close";
     case ReplayEvent::Kind::Background: return t + "background";

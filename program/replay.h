@@ -6,7 +6,9 @@
 //   at 1.5 tap @play            the same at the centre of the named control
 //   at 2.0 drag 384 800 384 300 0.3
 //   at 2.5 press 10 20 / move 12 40 / release 12 40   single touch phases (what --record writes)
-//   at 3.0 key back
+//   at 3.0 key back             the back key; any key by SDL's name for it: key Return, key space, key Left,
+//                               key Tab, key Shift+Tab, key h (keys.h)
+//   at 3.0 pad a                a gamepad button by SDL's name for it: a, b, y, start, dpleft, ...
 //   at 4.0 ad reward | ad close
 //   at 4.5 background | foreground
 //   at 5.0 dump state.json | shot frame.png
@@ -31,7 +33,8 @@ struct ReplayEvent {
     Press,
     Move,
     Release,
-    KeyBack,
+    Key,
+    Pad,
     AdReward,
     AdClose,
     Background,
@@ -45,6 +48,7 @@ struct ReplayEvent {
   int line = 0;
   float x = 0, y = 0, x2 = 0, y2 = 0;
   double seconds = 0;
+  int code = 0;      // Key: the engine's key code; Pad: the button (keys.h)
   std::string text;  // control name or file
 };
 

@@ -62,7 +62,8 @@ std::optional<std::string> ReplayPlayer::deliver(const ReplayEvent& e, session_c
       drags_.push_back({e, tick, std::max<session_clock::Tick>(1, ticks)});
       break;
     }
-    case ReplayEvent::Kind::KeyBack: driver_.keyBack(); break;
+    case ReplayEvent::Kind::Key: driver_.key(e.code); break;
+    case ReplayEvent::Kind::Pad: driver_.pad(e.code); break;
     case ReplayEvent::Kind::AdReward:
       if (!driver_.adReward()) return at("ad reward: no rewarded video on screen");
       break;

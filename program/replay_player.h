@@ -16,7 +16,8 @@ class ReplayPlayer {
  public:
   struct Driver {
     std::function<void(eng::EventDispatcher::TouchPhase, eng::Vec2 windowPx)> touch;
-    std::function<void()> keyBack;
+    std::function<void(int keyCode)> key;  // engine key code (keys.h)
+    std::function<void(int button)> pad;   // gamepad button (keys.h)
     std::function<void()> background;
     std::function<void()> foreground;
     std::function<bool()> adReward;  // false: no rewarded video on screen

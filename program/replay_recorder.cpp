@@ -7,13 +7,14 @@ bool ReplayRecorder::open(const std::string& path) {
   return static_cast<bool>(out_);
 }
 
-void ReplayRecorder::add(ReplayEvent::Kind k, double time, eng::Vec2 p) {
+void ReplayRecorder::add(ReplayEvent::Kind k, double time, eng::Vec2 p, int code) {
   if (!out_.is_open()) return;
   ReplayEvent e;
   e.kind = k;
   e.time = time;
   e.x = p.x;
   e.y = p.y;
+  e.code = code;
   out_ << formatReplayEvent(e) << "\n";
 }
 
@@ -25,7 +26,8 @@ void ReplayRecorder::touch(double time, eng::EventDispatcher::TouchPhase phase, 
       time, p);
 }
 
-void ReplayRecorder::keyBack(double time) { add(ReplayEvent::Kind::KeyBack, time); }
+void ReplayRecorder::key(double time, int keyCode) { add(ReplayEvent::Kind::Key, time, {}, keyCode); }
+void ReplayRecorder::pad(double time, int button) { add(ReplayEvent::Kind::Pad, time, {}, button); }
 void ReplayRecorder::adReward(double time) { add(ReplayEvent::Kind::AdReward, time); }
 void ReplayRecorder::adClose(double time) { add(ReplayEvent::Kind::AdClose, time); }
 void ReplayRecorder::background(double time) { add(ReplayEvent::Kind::Background, time); }

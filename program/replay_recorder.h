@@ -16,7 +16,10 @@ class ReplayRecorder {
   [[nodiscard]] bool recording() const { return out_.is_open(); }
 
   void touch(double time, eng::EventDispatcher::TouchPhase phase, eng::Vec2 windowPx);
-  void keyBack(double time);
+  /// A key the game is given (engine code), as `key NAME`.
+  void key(double time, int keyCode);
+  /// A gamepad button, as `pad NAME`.
+  void pad(double time, int button);
   void adReward(double time);
   void adClose(double time);
   void background(double time);
@@ -26,6 +29,6 @@ class ReplayRecorder {
   bool finish(double endTime);
 
  private:
-  void add(ReplayEvent::Kind k, double time, eng::Vec2 p = {});
+  void add(ReplayEvent::Kind k, double time, eng::Vec2 p = {}, int code = 0);
   std::ofstream out_;
 };

@@ -5,7 +5,7 @@
 #include "app/game_application.h"
 #include "app/screen_navigator.h"
 #include "engine/core/director.h"
-#include "engine/core/layer.h"
+#include "engine/core/keys.h"
 #include "engine/core/log.h"
 #include "engine/services/asset_locator.h"
 #include "engine/services/device.h"
@@ -82,8 +82,9 @@ void Session::record(const eng::InputEvent& e) {
   switch (e.kind) {
     case eng::InputEvent::Kind::Touch: recorder_.touch(t, e.phase, e.windowPx); break;
     case eng::InputEvent::Kind::Key:
-      if (e.keyCode == eng::kKeyBack) recorder_.keyBack(t);
+      if (!eng::keyName(e.keyCode).empty()) recorder_.key(t, e.keyCode);
       break;
+    case eng::InputEvent::Kind::Pad: recorder_.pad(t, e.keyCode); break;
     case eng::InputEvent::Kind::Background: recorder_.background(t); break;
     case eng::InputEvent::Kind::Foreground: recorder_.foreground(t); break;
     case eng::InputEvent::Kind::Wheel: break;  // the replay format has no wheel
@@ -94,7 +95,8 @@ ReplayPlayer::Driver Session::replayDriver() {
   ReplayPlayer::Driver d;
   // Replayed input enters where a window's does, so the overlay and the recorder see it the same way.
   d.touch = [this](eng::EventDispatcher::TouchPhase phase, eng::Vec2 px) { platform_.touch(phase, px); };
-  d.keyBack = [this] { platform_.keyRelease(eng::kKeyBack); };
+  d.key = [this](int keyCode) { platform_.keyRelease(keyCode); };
+  d.pad = [this](int button) { platform_.padButton(button); };
   d.background = [this] { platform_.enterBackground(); };
   d.foreground = [this] { platform_.enterForeground(); };
   d.adReward = [this] {

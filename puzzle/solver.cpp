@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <queue>
 #include <stdexcept>
 
@@ -880,14 +882,9 @@ int movesLowerBound(const SolverBoard& board) {
   return lowerBound(canonical(board), board.tubeCount);
 }
 
-std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, double weight, std::size_t maxStates) {
-  if (!validBoard(board)) return std::nullopt;
-  if (isWon(board)) return std::vector<SolverMove>{};
-  const Rules rules = rulesFor(board);
-  const State start = canonical(board);
-  if (start == State{}) return std::nullopt;
-  weight = std::max(weight, 1.0);
+// ---- The shortest-path search, in steps.
 
+struct ShortestSearch::Impl {
   struct Node {
     State s;
     std::uint32_t parent = 0;
@@ -901,39 +898,77 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
     // Smallest f first; among equals the deeper node, which reaches a goal sooner.
     bool operator<(const Open& o) const { return f != o.f ? f > o.f : g < o.g; }
   };
-  std::vector<Node> nodes{Node{start, 0, 0, 0, 0}};
-  StateIndex index;
-  const auto stateAt = [&nodes](std::uint32_t k) -> const State& { return nodes[k].s; };
-  index.insert(start, StateIndex::tagOf(start), 0, stateAt);
-  std::priority_queue<Open> open;
-  open.push({rules.sortAll ? weight * lowerBound(start, rules.tubes) : 0.0, 0, 0});
-  ChildBuffer children;
-  std::array<std::uint32_t, kMaxTubes * kMaxTubes> tags;
-  const auto all = [](const State&) { return true; };
 
-  std::optional<std::uint32_t> goal;
-  while (!open.empty()) {
+  SolverBoard board;
+  Rules rules;
+  State start;
+  double weight = 1.0;
+  std::size_t maxStates = 0;
+  Status status = Status::Running;
+  std::size_t expanded = 0;
+  std::size_t stored = 0;
+  std::vector<Node> nodes;
+  StateIndex index;
+  std::priority_queue<Open> open;
+  ChildBuffer children;
+  std::array<std::uint32_t, kMaxTubes * kMaxTubes> tags{};
+  std::vector<SolverMove> moves;
+
+  // Settles the boards that need no search; the rest start with the start state open.
+  void begin() {
+    if (!validBoard(board)) {
+      status = Status::Unsolvable;
+      return;
+    }
+    if (isWon(board)) {
+      status = Status::Solved;
+      return;
+    }
+    rules = rulesFor(board);
+    start = canonical(board);
+    if (start == State{}) {
+      status = Status::Unsolvable;
+      return;
+    }
+    nodes.push_back(Node{start, 0, 0, 0, 0});
+    const auto stateAt = [this](std::uint32_t k) -> const State& { return nodes[k].s; };
+    index.insert(start, StateIndex::tagOf(start), 0, stateAt);
+    open.push({rules.sortAll ? weight * lowerBound(start, rules.tubes) : 0.0, 0, 0});
+  }
+
+  // One state taken off the open list: true when the search is over.
+  bool expandOne() {
+    if (open.empty()) {
+      status = Status::Unsolvable;
+      return true;
+    }
     const Open cur = open.top();
     open.pop();
-    if (cur.g != nodes[cur.node].g) continue;  // reached more cheaply since
+    if (cur.g != nodes[cur.node].g) return false;  // reached more cheaply since
     const State s = nodes[cur.node].s;
     // f = g + weight * h with weight >= 1, so f equals g exactly when h is 0.
     if (wonAt(s, cur.f == cur.g ? 0 : 1, rules)) {
-      goal = cur.node;
-      break;
+      finish(cur.node);
+      return true;
     }
+    ++expanded;
     children.clear();
-    generateSingle(s, rules, children, all);
+    generateSingle(s, rules, children, [](const State&) { return true; });
     for (std::size_t q = 0; q < children.size(); ++q) {
       tags[q] = StateIndex::tagOf(children[q].s);
       __builtin_prefetch(index.home(tags[q]));
     }
+    const auto stateAt = [this](std::uint32_t k) -> const State& { return nodes[k].s; };
     for (std::size_t q = 0; q < children.size(); ++q) {
       const Child& c = children[q];
       const int g = cur.g + 1;
       const auto [k, fresh] = index.insert(c.s, tags[q], static_cast<std::uint32_t>(nodes.size()), stateAt);
       if (fresh) {
-        if (nodes.size() >= maxStates) return std::nullopt;
+        if (nodes.size() >= maxStates) {
+          status = Status::OutOfBudget;
+          release();
+          return true;
+        }
         nodes.push_back(Node{c.s, cur.node, static_cast<std::uint16_t>(g), c.a, c.b});
       } else {
         Node& known = nodes[k];
@@ -945,20 +980,68 @@ std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, doub
       }
       open.push({g + weight * c.h, g, k});
     }
+    return false;
   }
-  if (!goal) return std::nullopt;
 
-  std::vector<std::uint32_t> chain;
-  for (std::uint32_t k = *goal; k != 0; k = nodes[k].parent) chain.push_back(k);
-  std::reverse(chain.begin(), chain.end());
-  std::vector<State> from{start};
-  std::vector<std::pair<int, int>> moves;
-  for (std::uint32_t k : chain) {
-    moves.emplace_back(nodes[k].from, nodes[k].to);
-    from.push_back(nodes[k].s);
+  void finish(std::uint32_t goal) {
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t k = goal; k != 0; k = nodes[k].parent) chain.push_back(k);
+    std::reverse(chain.begin(), chain.end());
+    std::vector<State> from{start};
+    std::vector<std::pair<int, int>> canonicalMoves;
+    for (std::uint32_t k : chain) {
+      canonicalMoves.emplace_back(nodes[k].from, nodes[k].to);
+      from.push_back(nodes[k].s);
+    }
+    from.pop_back();
+    moves = singleToBoardMoves(board, from, canonicalMoves);
+    status = Status::Solved;
+    release();
   }
-  from.pop_back();
-  return singleToBoardMoves(board, from, moves);
+
+  // A finished search keeps only its answer.
+  void release() {
+    stored = nodes.size();
+    nodes = {};
+    index = StateIndex{};
+    open = {};
+  }
+};
+
+ShortestSearch::ShortestSearch(const SolverBoard& board, double weight, std::size_t maxStates)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->board = board;
+  impl_->weight = std::max(weight, 1.0);
+  impl_->maxStates = maxStates;
+  impl_->begin();
+}
+
+ShortestSearch::~ShortestSearch() = default;
+ShortestSearch::ShortestSearch(ShortestSearch&&) noexcept = default;
+ShortestSearch& ShortestSearch::operator=(ShortestSearch&&) noexcept = default;
+
+ShortestSearch::Status ShortestSearch::advance(std::size_t expansions) {
+  Impl& m = *impl_;
+  const std::size_t stopAt = m.expanded + expansions < m.expanded ? SIZE_MAX : m.expanded + expansions;
+  while (m.status == Status::Running && m.expanded < stopAt)
+    if (m.expandOne()) break;
+  return m.status;
+}
+
+ShortestSearch::Status ShortestSearch::status() const { return impl_->status; }
+
+const std::vector<SolverMove>& ShortestSearch::moves() const { return impl_->moves; }
+
+std::size_t ShortestSearch::expanded() const { return impl_->expanded; }
+
+std::size_t ShortestSearch::stored() const {
+  return impl_->status == Status::Running ? impl_->nodes.size() : impl_->stored;
+}
+
+std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, double weight, std::size_t maxStates) {
+  ShortestSearch search(board, weight, maxStates);
+  if (search.advance(SIZE_MAX) != ShortestSearch::Status::Solved) return std::nullopt;
+  return search.moves();
 }
 
 std::optional<Difficulty> rateDifficulty(const SolverBoard& board, std::size_t maxStates) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -74,6 +75,38 @@ bool applyMove(SolverBoard& board, SolverMove move);
 /// solution (weight 1 gives a shortest one). Slower and hungrier than solve(); meant for tools and hints.
 [[nodiscard]] std::optional<std::vector<SolverMove>> solveShort(const SolverBoard& board, double weight,
                                                                 std::size_t maxStates = kSolveBudget);
+
+/// solveShort's search taken in steps, so a caller that must keep its frames (the play screen's hint) can
+/// spread it over them: each advance() expands at most the given number of states, and the steps together
+/// do exactly what one solveShort call does, whatever their sizes. A finished search frees its states.
+class ShortestSearch {
+ public:
+  enum class Status {
+    Running,      ///< advance() again
+    Solved,       ///< moves() holds the solution (empty: the board is won already)
+    Unsolvable,   ///< every reachable state was looked at (or the board is malformed)
+    OutOfBudget,  ///< maxStates distinct states were stored without settling it
+  };
+
+  explicit ShortestSearch(const SolverBoard& board, double weight = 1.0, std::size_t maxStates = kSolveBudget);
+  ~ShortestSearch();
+  ShortestSearch(ShortestSearch&&) noexcept;
+  ShortestSearch& operator=(ShortestSearch&&) noexcept;
+
+  /// Expands at most `expansions` more states (SIZE_MAX: to the end); returns the status after.
+  Status advance(std::size_t expansions);
+  [[nodiscard]] Status status() const;
+  /// The winning moves once Solved, tube numbers as the board's own; empty before.
+  [[nodiscard]] const std::vector<SolverMove>& moves() const;
+  /// States expanded so far.
+  [[nodiscard]] std::size_t expanded() const;
+  /// Distinct states stored so far (what the search holds in memory, about 40 bytes each, until it ends).
+  [[nodiscard]] std::size_t stored() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 /// Bounded feasibility: Solvable when a win was found, Unsolvable when every reachable state was looked at
 /// (also for a malformed board), Undecided when maxStates distinct states did not settle it.

@@ -1,6 +1,7 @@
 #include "shell/globals.h"
 
 #include "shell/save_notice.h"
+#include "shell/screen_focus.h"
 
 std::int32_t SelectedLevel = 1;
 std::int32_t SelectedPlayArea = 0;
@@ -26,4 +27,5 @@ void resetGlobals() {
   isVideoFlag = 0;
   adShown = false;
   save_notice::reset();
+  ScreenFocus::reset();
 }

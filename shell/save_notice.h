@@ -3,7 +3,7 @@
 // taken away), the player is told so in the game's own look, with the reason, once, and is told again
 // once saving works again; the game plays on meanwhile and every write tries again. The store's status
 // (engine/services/key_value_store.h) is the one source: afterWrite() compares it with what was last said.
-// The notice is a short-lived plate over the running screen, above everything, that takes no touch.
+// The notice is a short-lived plate over the running screen (notice_plate.h).
 #include "engine/services/key_value_store.h"
 
 namespace save_notice {

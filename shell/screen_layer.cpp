@@ -5,6 +5,7 @@
 
 #include "engine/core/action.h"
 #include "engine/core/director.h"
+#include "engine/core/keys.h"
 #include "engine/core/transition.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/audio_engine.h"
@@ -72,9 +73,18 @@ void ScreenLayer::finishInit() {
   listener->onTouchMoved = [this](eng::Touch& t, eng::Event& e) { onTouchMoved(&t, &e); };
   listener->onTouchEnded = [this](eng::Touch& t, eng::Event& e) { onTouchEnded(&t, &e); };
   addTouchListener(std::move(listener));
+  auto keys = std::make_shared<eng::KeyListener>();
+  keys->onKeyReleased = [this](int keyCode) { return onFocusKey(keyCode); };
+  addKeyListener(std::move(keys));
+  focus_.begin();
   scheduleOnce([this] { KeyBackOn(); }, 2.0, "KeyBackOn");
   eng::Director::getInstance()->getEventDispatcher().setEnabled(false);
   scheduleTouchEnable(1.0);
+}
+
+bool ScreenLayer::onFocusKey(int keyCode) {
+  if (hasAnyPopup()) return false;
+  return focus_.handleKey(keyCode) || onScreenKey(keyCode);
 }
 
 void ScreenLayer::replaceNowAndKeyOff(Screen screen) {

@@ -1,9 +1,10 @@
 #pragma once
 // The pattern every screen and popup follows: a scene factory, a touch point recorded by the three touch
 // handlers, a back-key handler for key code 6, the one-second input lock at the end of initialisation, and
-// the shared operations KeyBackOn, Touch_Enable, Touch_Disable and Tap_Sound. Screens derive from
-// ScreenLayer and say only what is particular to them. Nodes belong to the engine's tree; the members that
-// point at them are non-owning.
+// the shared operations KeyBackOn, Touch_Enable, Touch_Disable and Tap_Sound, and the keyboard and gamepad
+// focus (screen_focus.h): a screen names its controls and where the focus starts, and the pattern does the
+// rest. Screens derive from ScreenLayer and say only what is particular to them. Nodes belong to the
+// engine's tree; the members that point at them are non-owning.
 #include <functional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/touch.h"
 #include "shell/screen_changes.h"
+#include "shell/screen_focus.h"
 
 namespace eng {
 class Sprite;
@@ -102,12 +104,22 @@ class ScreenLayer : public eng::Layer {
     return false;
   }
 
+  /// The control the keys would press while its focus ring shows (the top-most screen only), else null.
+  [[nodiscard]] eng::Node* focusShown() const { return focus_.shown(); }
+
   static constexpr int kPopupZOrder = 1000000;
   static constexpr const char* kTapSound = "tap button.mp3";
 
  protected:
   /// What the back key does; by default only this layer's key listener goes off.
   virtual void onBackKey() { setKeypadEnabled(false); }
+  /// A key of this screen's own beyond the focus keys (a hint); true when it took the key.
+  virtual bool onScreenKey(int keyCode) {
+    (void)keyCode;
+    return false;
+  }
+  /// The controls the keys reach, and where the focus starts; set up by init() before finishInit().
+  ScreenFocus& focus() { return focus_; }
   /// Back-key helper: replace the running scene at once with a new `screen`, then switch the key listener off.
   void replaceNowAndKeyOff(Screen screen);
   /// The end of every initialisation: listener, KeyBackOn after 2 s, dispatcher off, Touch_Enable after 1 s.
@@ -125,4 +137,11 @@ class ScreenLayer : public eng::Layer {
   static void replaceNow(Screen screen);
   /// A control reacts when its current bounding box holds the touch point (and, where asked, it is visible).
   [[nodiscard]] bool hits(const eng::Node* control, bool mustBeVisible) const;
+
+ private:
+  /// Keys for the focus and the screen's own; nothing while a popup is over this screen (its own listener,
+  /// drawn above, is asked first).
+  bool onFocusKey(int keyCode);
+
+  ScreenFocus focus_{*this};
 };

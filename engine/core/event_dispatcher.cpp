@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/keys.h"
 #include "engine/core/layer.h"
 #include "engine/core/node.h"
 
@@ -131,6 +132,13 @@ void EventDispatcher::dispatchKeyReleased(Node* root, int keyCode) {
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
     Layer* l = it->get();
     if (l->isKeypadEnabled() && l->isRunning()) l->onKeyReleased(keyCode, &ev);
+  }
+  // A layer's handler may have switched input off (a screen's lock): what is off now hears nothing more.
+  if (!enabled_) return;
+  const auto keyListeners = [](Node * n) -> const auto& { return n->keyListeners(); };
+  for (auto& f : listenersTopFirst<KeyListener>(root, keyListeners)) {
+    if (!f.listener->enabled || !f.node->isRunning() || !f.listener->onKeyReleased) continue;
+    if (f.listener->onKeyReleased(keyCode)) return;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Layer: a full-window node that positions by its lower-left corner and scales about its centre, and owns
 // a key switch: while it is on (and the layer runs) key releases reach onKeyReleased.
+#include "engine/core/keys.h"
 #include "engine/core/node.h"
 #include "engine/core/touch.h"
 
@@ -24,10 +25,5 @@ class Layer : public Node {
  private:
   bool keypad_ = false;
 };
-
-/// Key code the back key arrives with (Escape and Backspace on a desktop).
-inline constexpr int kKeyBack = 6;
-/// Enter (Return): only overlays of the host use it (a prompt's Yes); the game reacts to the back key alone.
-inline constexpr int kKeyEnter = 66;
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "engine/core/action.h"
 #include "engine/core/director.h"
+#include "engine/core/keys.h"
 #include "engine/core/log.h"
 #include "engine/core/touch.h"
 #include "engine/core/wheel.h"

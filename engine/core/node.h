@@ -26,6 +26,7 @@ class Action;
 class Renderer;
 struct TouchListener;
 struct WheelListener;
+struct KeyListener;
 
 class Node : public Ref {
  public:
@@ -161,6 +162,9 @@ class Node : public Ref {
   /// Adds a wheel listener asked in scene-graph order (top-most first) while this node runs.
   void addWheelListener(std::shared_ptr<WheelListener> l) { wheelListeners_.push_back(std::move(l)); }
   [[nodiscard]] const std::vector<std::shared_ptr<WheelListener>>& wheelListeners() const { return wheelListeners_; }
+  /// Adds a key listener asked in scene-graph order (top-most first) while this node runs.
+  void addKeyListener(std::shared_ptr<KeyListener> l) { keyListeners_.push_back(std::move(l)); }
+  [[nodiscard]] const std::vector<std::shared_ptr<KeyListener>>& keyListeners() const { return keyListeners_; }
 
   // ---- Drawing ------------------------------------------------------------------------------------
   /// Draws this node's own pixels (not its children). toWorld maps node space to design space. What it
@@ -222,6 +226,7 @@ class Node : public Ref {
 
   std::vector<std::shared_ptr<TouchListener>> touchListeners_;
   std::vector<std::shared_ptr<WheelListener>> wheelListeners_;
+  std::vector<std::shared_ptr<KeyListener>> keyListeners_;
 };
 
 /// Allocates a T held by the autorelease pool until the end of the frame (engine-style factory).

@@ -2,7 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
-#include "engine/core/layer.h"
+#include "engine/core/keys.h"
 #include "engine/core/view.h"
 
 namespace eng {
@@ -20,6 +20,7 @@ void PlatformInput::touch(TouchPhase phase, Vec2 windowPx) {
   e.windowPx = windowPx;
   notify(e);
   Director* d = Director::getInstance();
+  if (phase == TouchPhase::Began) d->getEventDispatcher().notePointerTouch();
   // A touch that begins beside the screen (on the background around a phone-shaped screen) goes nowhere,
   // nor does the rest of it.
   if (phase == TouchPhase::Began) offScreenTouch_ = view_ && !view_->isOnScreen(windowPx);
@@ -39,8 +40,20 @@ void PlatformInput::keyRelease(int keyCode) {
   e.kind = InputEvent::Kind::Key;
   e.keyCode = keyCode;
   notify(e);
+  deliverKey(keyCode);
+}
+
+void PlatformInput::padButton(int button) {
+  if (!isPadButton(button)) return;
+  InputEvent e;
+  e.kind = InputEvent::Kind::Pad;
+  e.keyCode = button;
+  notify(e);
+  deliverKey(keyForPadButton(button));
+}
+
+void PlatformInput::deliverKey(int keyCode) {
   if (overlayKey && overlayKey(keyCode)) return;
-  if (keyCode == kKeyEnter) return;  // Enter is for the host's overlays (a prompt's Yes), never the game's
   Director::getInstance()->getEventDispatcher().queueKeyReleased(keyCode);
 }
 

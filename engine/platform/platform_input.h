@@ -13,7 +13,8 @@
 //                coordinates (design units, origin bottom left). When it takes a touch's began, every
 //                later phase of that touch goes to it alone; when it declines the began, the rest of the
 //                touch goes to the game alone, so each touch has exactly one owner.
-//   overlayKey   sees key releases (engine codes) first; true takes the key from the game.
+//   overlayKey   sees key releases (engine codes, a gamepad's buttons as the keys they stand for) first;
+//                true takes the key from the game.
 //
 // Ownership: holds its hooks and non-owning pointers to the view set by setView and the application set by
 // setApplication (each must outlive its use, or be replaced or reset to null first).
@@ -29,11 +30,11 @@ class View;
 
 /// One input as it entered, for the observer.
 struct InputEvent {
-  enum class Kind { Touch, Key, Wheel, Background, Foreground };
+  enum class Kind { Touch, Key, Pad, Wheel, Background, Foreground };
   Kind kind = Kind::Touch;
   EventDispatcher::TouchPhase phase = EventDispatcher::TouchPhase::Began;  ///< Touch
   Vec2 windowPx;      ///< Touch, Wheel: window pixels, origin top left
-  int keyCode = 0;    ///< Key: engine key code (kKeyBack = 6)
+  int keyCode = 0;    ///< Key: engine key code (kKeyBack = 6); Pad: the button (kPadA...)
   float notches = 0;  ///< Wheel: positive away from the user
 };
 
@@ -52,8 +53,10 @@ class PlatformInput {
   void press(Vec2 windowPx) { touch(TouchPhase::Began, windowPx); }
   void move(Vec2 windowPx) { touch(TouchPhase::Moved, windowPx); }
   void release(Vec2 windowPx) { touch(TouchPhase::Ended, windowPx); }
-  /// A key released (engine key code).
+  /// A key released (engine key code, keys.h).
   void keyRelease(int keyCode);
+  /// A gamepad button released (kPadA...): it reaches the game as the key it stands for (keys.h).
+  void padButton(int button);
   /// A wheel turn of `notches` (positive away from the user) with the pointer at a window pixel.
   void wheel(Vec2 windowPx, float notches);
 
@@ -90,6 +93,8 @@ class PlatformInput {
   }
   [[nodiscard]] Vec2 toView(Vec2 windowPx) const;
   [[nodiscard]] Vec2 toDesign(Vec2 inView) const;
+  /// A key, after the observer has seen what produced it.
+  void deliverKey(int keyCode);
 
   View* view_ = nullptr;
   Application* app_ = nullptr;

@@ -21,6 +21,15 @@ nlohmann::json boardSection() {
   };
 }
 
+nlohmann::json hintSection() {
+  const std::optional<BoardSnapshot> b = runningBoard();
+  if (!b || !b->hint) return nullptr;
+  return nlohmann::json::array({b->hint->from, b->hint->to});
+}
+
 }  // namespace
 
-void registerBoardDumpSection() { registerDumpSection("board", boardSection); }
+void registerBoardDumpSection() {
+  registerDumpSection("board", boardSection);
+  registerDumpSection("hint", hintSection);
+}

@@ -48,6 +48,10 @@ bool Exit_Popup::init() {
     b->runAction(eng::Sequence::create(
         {eng::DelayTime::create(0.3), eng::EaseBackOut::create(eng::ScaleTo::create(0.2, h, v))}));
 
+  // No is the safe answer.
+  focus().add({yesButton_, noButton_});
+  focus().startOn(noButton_);
+
   finishInit();
   return true;
 }

@@ -42,6 +42,9 @@ bool MainScreen::init() {
                                                  eng::ScaleTo::create(0.1, big_x, big_y)}),
                           kForever));
 
+  focus().add({soundSwitch_, musicSwitch_, playButton_});
+  focus().startOn(playButton_);
+
   ObjClass::ShowBannerAds();
   AdService::instance().hide(placement::Home);
 

@@ -60,6 +60,9 @@ bool LevelComplete::init() {
 
   applyUnlock();
 
+  focus().add(nextButton_);
+  focus().startOn(nextButton_);
+
   finishInit();
   return true;
 }

@@ -1,5 +1,6 @@
 #include "screens/level_select/level_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -86,6 +87,12 @@ bool LevelScreen::init() {
   placeGrid();
   // One wheel notch, one row of the grid.
   scroll_->setWheelStep(buttons_[1]->getPosition().y - buttons_[5]->getPosition().y);
+
+  // The keys reach the open levels only: a locked one does nothing a player could see.
+  focus().add({backButton_, themeButton_});
+  const int highestOpen = std::min(openLimit_, kLevelCount);
+  for (int n = 1; n <= highestOpen; ++n) focus().add(buttons_[n]);
+  focus().startOn(levelButton(highestOpen));
 
   AdService::instance().hide(placement::Home);
 

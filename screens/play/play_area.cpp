@@ -23,6 +23,7 @@ bool PlayArea::init() {
   schedule([this](float) { BannerShow(); }, 0, "BannerShow");
   // The replay button deals this level again: have that deal ready before it can be tapped.
   scheduleOnce([] { deal_ahead::prepareForLevel(SelectedLevel); }, 0, "DealAhead");
+  setUpFocus();
   finishInit();
   return true;
 }

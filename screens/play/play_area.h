@@ -10,14 +10,18 @@
 // The work is split by concern: play_area.cpp (factory, initialisation order), play_area_deal.cpp (deal
 // and level table), play_area_layout.cpp (tube and slot points, sprites, entrance), play_area_moves.cpp
 // (touch routing, lift and drop), play_area_undo.cpp, play_area_completion.cpp and
-// play_area_controls.cpp (buttons, banner, skip by rewarded video, back key).
+// play_area_controls.cpp (buttons, banner, skip by rewarded video, back key, the keys' focus) and
+// play_area_hint.cpp (a move on a shortest solution, on the H key).
 //
 // Every node member is a non-owning pointer into the engine's tree, which frees them with the scene.
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "puzzle/rules.h"
+#include "puzzle/solver.h"
 #include "shell/screen_layer.h"
 
 namespace eng {
@@ -64,6 +68,14 @@ class PlayArea : public ScreenLayer {
   static constexpr const char* kTubeImage = "PA_TestTube.png";
   static constexpr const char* kBurstFile = "particle_texture4.plist";
   static constexpr const char* kFont = "MONTSERRAT-SEMIBOLD.TTF";
+
+  // ---- The hint -----------------------------------------------------------------------------------
+  /// States the hint's search looks at in one frame: about a millisecond here (bench/solver).
+  static constexpr std::size_t kHintStatesPerFrame = 2000;
+  static constexpr const char* kHintNotice = "hint_notice";
+  static constexpr const char* kNoWayToWin = "No way to win from here";
+  static constexpr const char* kTryUndo = "Undo a move, or replay the level.";
+  static constexpr const char* kTryReplay = "Replay the level to try again.";
 
   /// One move of the history as stored (ball 0 = the drop has not written it).
   struct HistoryRecord {
@@ -132,6 +144,17 @@ class PlayArea : public ScreenLayer {
   /// Shows the banner as soon as it can; scheduled every frame until then.
   void BannerShow();
 
+  // ---- Hint (play_area_hint.cpp) ---------------------------------------------------------------------
+  /// Looks for a move on a shortest solution from the board as it stands and marks it over the board, or
+  /// says that the board can't be won; for the board the hint was asked for already, nothing.
+  void requestHint();
+  /// The move the hint marks now (tube numbers), if any.
+  [[nodiscard]] std::optional<puzzle::SolverMove> getHint() const { return hint_; }
+  /// True while the hint is still being looked for.
+  [[nodiscard]] bool isSeekingHint() const { return hintSearch_ != nullptr; }
+  /// The board as the solver sees it: colours per tube, a lifted ball counted in its home slot.
+  [[nodiscard]] puzzle::SolverBoard solverBoard() const;
+
   // ---- Read access (tests, state dump) -------------------------------------------------------------
   /// The level this board was built for (SelectedLevel when it was made; the level complete popup moves
   /// SelectedLevel on while the won board is still shown).
@@ -176,6 +199,8 @@ class PlayArea : public ScreenLayer {
  protected:
   /// Back key: at once to the level select screen, then this layer's key listener off.
   void onBackKey() override;
+  /// H, or a gamepad's Y: the hint.
+  bool onScreenKey(int keyCode) override;
 
  private:
   // Initialisation steps (play_area.cpp, play_area_layout.cpp, play_area_controls.cpp).
@@ -191,8 +216,18 @@ class PlayArea : public ScreenLayer {
   void createTubes();
   void fitBoardIntoFrame();
   void createAdCover();
+  void setUpFocus();
   void runEntranceAnimation();
   void dropIn(int ball, double delay);
+
+  // Hint steps (play_area_hint.cpp).
+  void stepHint();
+  void markHint();
+  void clearHint();
+  void tellNoWayToWin();
+  /// After a drop or an undo: a hint for another board goes.
+  void afterBoardChange();
+  [[nodiscard]] bool hasMoveToUndo() const;
 
   // Move helpers (play_area_moves.cpp).
   void withdrawRecord();
@@ -247,4 +282,8 @@ class PlayArea : public ScreenLayer {
   // Book-keeping of our own.
   int level_ = 0;
   int dealAttempts_ = 0;
+  std::unique_ptr<puzzle::ShortestSearch> hintSearch_;
+  puzzle::SolverBoard hintBoard_;
+  std::optional<puzzle::SolverMove> hint_;
+  eng::Sprite* hintMarks_[2] = {};
 };

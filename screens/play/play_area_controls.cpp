@@ -74,6 +74,14 @@ void PlayArea::createAdCover() {
   adCover_->setVisible(true);
 }
 
+void PlayArea::setUpFocus() {
+  // The tubes are one stop of Tab and the arrows keep to them: a stray arrow never lands on replay.
+  focus().add({backButton_, replayButton_, undoButton_, skipLevelButton_});
+  constexpr int kBoard = 1;
+  for (int t = 1; t <= tubeCount; ++t) focus().add(tubeSprite_[t], kBoard);
+  focus().startOn(tubeSprite_[1]);
+}
+
 void PlayArea::onTouchEnded(eng::Touch* touch, eng::Event*) {
   recordTouch(touch, this);
   const float h = scale::h();

@@ -115,6 +115,7 @@ void PlayArea::SecondTouch(int tube) {
     historyToSlot_[historyTop_] = target;
     historyBall_[historyTop_] = liftedBall_;
     if (tube == liftedTube_ && target == liftedSlot_) withdrawRecord();
+    afterBoardChange();
     TubeFillCheck(tube);
     return;
   }

@@ -34,4 +34,5 @@ void PlayArea::CallUndo() {
   eng::Sprite* sprite = ballSprite_[ball];
   sprite->stopAllActions();
   sprite->runAction(eng::MoveTo::create(kUndoMoveTime, historyFromPosition_[top]));
+  afterBoardChange();
 }

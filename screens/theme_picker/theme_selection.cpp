@@ -74,6 +74,9 @@ bool Theme_Selection::init() {
   }
   ChnageTexture(SelectedBall);
 
+  focus().add({closeButton_, theme1_, theme2_, theme3_});
+  focus().startOn(themeButton(SelectedBall));
+
   finishInit();
   return true;
 }

@@ -23,6 +23,7 @@
 #include "shell/globals.h"
 #include "shell/save_notice.h"
 #include "shell/store_keys.h"
+#include "tests/support/notice_text.h"
 
 namespace fs = std::filesystem;
 
@@ -51,14 +52,7 @@ class SaveNoticeTest : public ::testing::Test {
   void giveTheFolderBack() { fs::remove(folder); }
 
   // Every line of the notice on screen, joined by " / "; empty when there is none.
-  std::string noticeText() const {
-    eng::Node* n = eng::Director::getInstance()->getRunningScene()->getChildByName(save_notice::kName);
-    std::string text;
-    if (!n) return text;
-    for (eng::Node* c : n->getChildren())
-      if (auto* label = dynamic_cast<eng::Label*>(c)) text += (text.empty() ? "" : " / ") + label->getString();
-    return text;
-  }
+  std::string noticeText() const { return testsupport::noticeText(save_notice::kName); }
 
   fs::path root, folder;
   std::unique_ptr<GameHarness> game;

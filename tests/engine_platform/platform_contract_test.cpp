@@ -202,6 +202,7 @@ TYPED_TEST(PlatformContract, TheObserverSeesEveryInputFirstEvenWhatTheOverlayTak
     switch (e.kind) {
       case InputEvent::Kind::Touch: log.push_back("touch " + std::to_string(static_cast<int>(e.windowPx.x))); break;
       case InputEvent::Kind::Key: log.push_back("key " + std::to_string(e.keyCode)); break;
+      case InputEvent::Kind::Pad: log.push_back("pad " + std::to_string(e.keyCode)); break;
       case InputEvent::Kind::Wheel: log.push_back("wheel " + std::to_string(static_cast<int>(e.notches))); break;
       case InputEvent::Kind::Background: log.push_back("background"); break;
       case InputEvent::Kind::Foreground: log.push_back("foreground"); break;
@@ -229,6 +230,45 @@ TYPED_TEST(PlatformContract, KeysReachTheGameUnlessTheKeyOverlayTakesThem) {
   this->platform->keyRelease(kKeyBack);
   this->frame();
   EXPECT_EQ(this->game().keys.size(), 1u);
+}
+
+TYPED_TEST(PlatformContract, APadButtonReachesTheGameAsTheKeyItStandsForAndTheObserverSeesTheButton) {
+  struct Case {
+    int button;
+    int gameGets;
+  };
+  const Case cases[] = {
+      {kPadA, kKeyEnter},
+      {kPadStart, kKeyEnter},
+      {kPadB, kKeyBack},
+      {kPadDpadUp, kKeyUp},
+      {kPadDpadDown, kKeyDown},
+      {kPadDpadLeft, kKeyLeft},
+      {kPadDpadRight, kKeyRight},
+      {kPadRightShoulder, kKeyTab},
+      {kPadLeftShoulder, kKeyShiftTab},
+      {kPadY, kPadY},
+      {kPadX, kPadX},
+  };
+  std::vector<int> observed, overlaid, expected;
+  this->platform->observer = [&](const InputEvent& e) {
+    if (e.kind == InputEvent::Kind::Pad) observed.push_back(e.keyCode);
+  };
+  this->platform->overlayKey = [&](int code) {
+    overlaid.push_back(code);
+    return false;
+  };
+  std::vector<int> buttons;
+  for (const Case& c : cases) {
+    this->platform->padButton(c.button);
+    buttons.push_back(c.button);
+    expected.push_back(c.gameGets);
+  }
+  this->platform->padButton(kPadFirst + kPadButtonCount);  // no button of any pad: nothing at all
+  this->frame();
+  EXPECT_EQ(observed, buttons);
+  EXPECT_EQ(overlaid, expected);
+  EXPECT_EQ(this->game().keys, expected);
 }
 
 TYPED_TEST(PlatformContract, AWheelTurnReachesTheGameAtThePointer) {

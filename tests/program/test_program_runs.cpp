@@ -162,6 +162,67 @@ TEST_F(ProgramRuns, ARecordedRunReplaysToTheSameFinalState) {
   EXPECT_EQ(ja, jb);
 }
 
+// Home to a won level 1 without a pointer, by the keyboard and by a gamepad: the level select screen's
+// focus starts on level 1, the play screen's cursor on tube 1; the interstitial goes with the back key.
+TEST_F(ProgramRuns, HomeToAWonLevelOneByKeysAloneAndByAGamepadAlone) {
+  struct Case {
+    const char* how;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"keys",
+       "at 1.2 key Return\nat 2.8 key space\nat 3.3 key Escape\nat 4.5 key Right\nat 4.6 key Right\n"
+       "at 4.7 key Return\nat 4.9 key Left\nat 5.0 key Return\nat 6.5 dump {DUMP}\nat 7.3 key Return\n"
+       "at 7.7 dump {NEXT}\nat 7.8 end\n"},
+      {"gamepad",
+       "at 1.2 pad start\nat 2.8 pad a\nat 3.3 pad b\nat 4.5 pad dpright\nat 4.6 pad dpright\n"
+       "at 4.7 pad a\nat 4.9 pad dpleft\nat 5.0 pad a\nat 6.5 dump {DUMP}\nat 7.3 pad a\nat 7.7 dump {NEXT}\n"
+       "at 7.8 end\n"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.lines;
+    const std::string dump = file(std::string(c.how) + ".json"), next = file(std::string(c.how) + "-next.json");
+    text.replace(text.find("{DUMP}"), 6, dump);
+    text.replace(text.find("{NEXT}"), 6, next);
+    const std::string replay = file(std::string(c.how) + ".txt", text);
+    const RunResult r = run("--headless --seed 1 --ads instant --store " + file(std::string(c.how) + ".sqlite") +
+                            " --replay " + replay);
+    ASSERT_EQ(r.status, 0) << c.how << ": " << r.output;
+    const auto won = readJson(dump), then = readJson(next);
+    ASSERT_FALSE(won.is_discarded()) << c.how;
+    EXPECT_EQ(won["popups"], nlohmann::json::array({"LevelComplete"})) << c.how;
+    EXPECT_EQ(won["store"]["LevelOpen"], 2) << c.how;
+    EXPECT_EQ(won["focus"], "next") << c.how;
+    EXPECT_EQ(won["hint"], nullptr) << c.how;
+    EXPECT_EQ(then["board"]["level"], 2) << c.how << ": Next pressed";
+    EXPECT_EQ(then["focus"], "tube:1") << c.how;
+  }
+}
+
+TEST_F(ProgramRuns, KeysAndPadButtonsAreRecordedByNameAndReplayToTheSameState) {
+  const std::string firstDump = file("first.json"), secondDump = file("second.json"), rec = file("rec.txt");
+  const std::string replay = file("r.txt",
+                                  "at 1.2 key Down\nat 1.3 key return\nat 2.8 pad dpright\nat 2.9 key Keypad Enter\n"
+                                  "at 3.5 pad b\nat 4.5 key Tab\nat 4.6 key Shift+Tab\nat 4.7 key h\nat 4.8 pad y\n"
+                                  "at 5 end\n");
+  const RunResult a = run("--headless --seed 3 --ads instant --store " + file("a.sqlite") + " --replay " + replay +
+                          " --record " + rec + " --dump " + firstDump);
+  ASSERT_EQ(a.status, 0) << a.output;
+  std::ifstream in(rec);
+  std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* line : {" key Down\n", " key Return\n", " pad dpright\n", " pad b\n", " key Tab\n",
+                           " key Shift+Tab\n", " key h\n", " pad y\n"})
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+  const RunResult b = run("--headless --seed 3 --ads instant --store " + file("b.sqlite") + " --replay " + rec +
+                          " --dump " + secondDump);
+  ASSERT_EQ(b.status, 0) << b.output;
+  const auto ja = readJson(firstDump), jb = readJson(secondDump);
+  ASSERT_FALSE(ja.is_discarded());
+  EXPECT_EQ(ja, jb);
+  EXPECT_EQ(ja["board"]["level"], 1);
+  EXPECT_TRUE(ja["hint"].is_array()) << ja["hint"];
+}
+
 // Home → level select → level 1: the level button logs its fixed line ("Button clicked ENDED").
 const char* kToLevelOne = "at 1.2 tap @play\nat 3.0 tap @level:1\nat 4 end\n";
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/keys.h"
 #include "program/replay.h"
 #include "program/replay_player.h"
 
@@ -27,7 +28,10 @@ TEST(ReplayFormat, MalformedLinesAreReportedWithFileAndLine) {
       {"at -1 end\n", "r.txt:1: bad time '-1'"},
       {"at 1 jump\n", "r.txt:1: unknown event 'jump'"},
       {"tap 1 2\n", "r.txt:1: expected 'at TIME EVENT'"},
-      {"at 1 key home\n", "r.txt:1: key takes 'back'"},
+      {"at 1 key home\n", "r.txt:1: key takes 'back' or a key's name (Return, space, Tab, Shift+Tab, Left, h, ...)"},
+      {"at 1 key\n", "r.txt:1: key takes 'back' or a key's name (Return, space, Tab, Shift+Tab, Left, h, ...)"},
+      {"at 1 pad z\n", "r.txt:1: pad takes a gamepad button's name (a, b, x, y, start, dpleft, ...)"},
+      {"at 1 pad a b\n", "r.txt:1: pad takes a gamepad button's name (a, b, x, y, start, dpleft, ...)"},
       {"at 1 ad skip\n", "r.txt:1: ad takes 'reward' or 'close'"},
       {"at 1 drag 1 2 3 4\n", "r.txt:1: drag takes X1 Y1 X2 Y2 SECONDS"},
       {"at 1 dump\n", "r.txt:1: dump needs a file"},
@@ -67,6 +71,39 @@ TEST(ReplayFormat, FormattedEventsParseBackToTheSameEvents) {
   }
 }
 
+TEST(ReplayFormat, KeysAndPadButtonsGoBySdlsNamesWrittenAsTheyAreRead) {
+  struct Case {
+    const char* line;
+    ReplayEvent::Kind kind;
+    int code;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"at 1 key back", ReplayEvent::Kind::Key, eng::kKeyBack, "at 1 key back"},
+      {"at 1 key Escape", ReplayEvent::Kind::Key, eng::kKeyBack, "at 1 key back"},
+      {"at 1 key Return", ReplayEvent::Kind::Key, eng::kKeyEnter, "at 1 key Return"},
+      {"at 1 key RETURN", ReplayEvent::Kind::Key, eng::kKeyEnter, "at 1 key Return"},
+      {"at 1 key Keypad Enter", ReplayEvent::Kind::Key, eng::kKeyEnter, "at 1 key Return"},
+      {"at 1 key Space", ReplayEvent::Kind::Key, eng::kKeySpace, "at 1 key space"},
+      {"at 1 key left", ReplayEvent::Kind::Key, eng::kKeyLeft, "at 1 key Left"},
+      {"at 1 key Tab", ReplayEvent::Kind::Key, eng::kKeyTab, "at 1 key Tab"},
+      {"at 1 key shift+tab", ReplayEvent::Kind::Key, eng::kKeyShiftTab, "at 1 key Shift+Tab"},
+      {"at 1 key H", ReplayEvent::Kind::Key, eng::kKeyH, "at 1 key h"},
+      {"at 1 pad a", ReplayEvent::Kind::Pad, eng::kPadA, "at 1 pad a"},
+      {"at 1 pad Start", ReplayEvent::Kind::Pad, eng::kPadStart, "at 1 pad start"},
+      {"at 1 pad dpleft", ReplayEvent::Kind::Pad, eng::kPadDpadLeft, "at 1 pad dpleft"},
+      {"at 1 pad touchpad", ReplayEvent::Kind::Pad, eng::kPadFirst + 20, "at 1 pad touchpad"},
+  };
+  for (const Case& c : cases) {
+    const ParsedReplay r = parseReplay(std::string(c.line) + "\n", "r");
+    ASSERT_EQ(r.error, "") << c.line;
+    ASSERT_EQ(r.events.size(), 1u) << c.line;
+    EXPECT_EQ(r.events[0].kind, c.kind) << c.line;
+    EXPECT_EQ(r.events[0].code, c.code) << c.line;
+    EXPECT_EQ(formatReplayEvent(r.events[0]), c.written) << c.line;
+  }
+}
+
 TEST(ReplayPlayer, DeliversEventsAtTheFirstFrameAtOrAfterTheirTimeAndSpreadsDrags) {
   const ParsedReplay r = parseReplay("at 0.05 drag 0 0 30 60 0.05\nat 0.05 key back\nat 0.2 end\n", "r");
   ASSERT_TRUE(r.error.empty());
@@ -75,7 +112,7 @@ TEST(ReplayPlayer, DeliversEventsAtTheFirstFrameAtOrAfterTheirTimeAndSpreadsDrag
   d.touch = [&](eng::EventDispatcher::TouchPhase p, eng::Vec2 px) {
     log.push_back(std::to_string(static_cast<int>(p)) + "@" + std::to_string(static_cast<int>(px.x)));
   };
-  d.keyBack = [&] { log.push_back("back"); };
+  d.key = [&](int code) { log.push_back(code == eng::kKeyBack ? "back" : std::to_string(code)); };
   ReplayPlayer player(r.events, "r", d);
   std::vector<std::size_t> sizes;
   for (int frame = 0; frame < 8 && !player.ended(); ++frame) {

@@ -245,3 +245,69 @@ TEST(Difficulty, CountsAShortestSolutionAndItsTraps) {
 }
 
 }  // namespace
+
+namespace {
+
+using Status = puzzle::ShortestSearch::Status;
+
+// Runs a search to its end in steps of `chunk` expansions.
+puzzle::ShortestSearch searchInSteps(const SolverBoard& b, std::size_t chunk, std::size_t maxStates) {
+  puzzle::ShortestSearch search(b, 1.0, maxStates);
+  while (search.status() == Status::Running) search.advance(chunk);
+  return search;
+}
+
+TEST(ShortestSearch, StepsOfAnySizeEndAsOneCallDoesAndEachStepKeepsToItsSize) {
+  std::mt19937_64 rng(31);
+  std::vector<SolverBoard> boards = {board({"1212", "2121", "", ""}), board({"3312", "3221", "1312", ""})};
+  for (int colours : {3, 5, 8, 13}) boards.push_back(randomDeal(rng, colours));
+  for (const SolverBoard& b : boards) {
+    const auto whole = puzzle::solveShort(b, 1.0);
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{2000}, SIZE_MAX}) {
+      puzzle::ShortestSearch search(b);
+      std::size_t steps = 0;
+      while (search.status() == Status::Running) {
+        const std::size_t before = search.expanded();
+        search.advance(chunk);
+        EXPECT_LE(search.expanded() - before, chunk);
+        ++steps;
+      }
+      ASSERT_EQ(search.status() == Status::Solved, whole.has_value()) << "chunk " << chunk;
+      if (whole) {
+        EXPECT_EQ(search.moves(), *whole) << "chunk " << chunk;
+      }
+      if (chunk == 1) {
+        EXPECT_GE(steps, search.expanded()) << "one expansion a step";
+      }
+    }
+  }
+}
+
+TEST(ShortestSearch, SaysWhyItEnded) {
+  SolverBoard gap = board({"11", "11", ""});
+  gap.tubes[2] = {0, 1, 0, 0};
+  std::mt19937_64 rng(11);
+  const SolverBoard hard = randomDeal(rng, 13);
+  struct Case {
+    const char* what;
+    SolverBoard b;
+    std::size_t maxStates;
+    Status status;
+    std::size_t moves;
+  };
+  const Case cases[] = {
+      {"won already", board({"1111", "2222", "", ""}), puzzle::kSolveBudget, Status::Solved, 0},
+      {"one move from won", board({"111", "2222", "1", ""}), puzzle::kSolveBudget, Status::Solved, 1},
+      {"no way to win", board({"1221", "1221", ""}), puzzle::kSolveBudget, Status::Unsolvable, 0},
+      {"malformed", gap, puzzle::kSolveBudget, Status::Unsolvable, 0},
+      {"out of room", hard, 3, Status::OutOfBudget, 0},
+  };
+  for (const Case& c : cases) {
+    puzzle::ShortestSearch s = searchInSteps(c.b, 100, c.maxStates);
+    EXPECT_EQ(s.status(), c.status) << c.what;
+    EXPECT_EQ(s.moves().size(), c.moves) << c.what;
+    EXPECT_EQ(s.advance(100), c.status) << c.what << ": an ended search stays ended";
+  }
+}
+
+}  // namespace

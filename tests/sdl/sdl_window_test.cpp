@@ -5,6 +5,7 @@
 
 #include "engine/backend/sdl/sdl_input.h"
 #include "engine/backend/sdl/sdl_window_view.h"
+#include "engine/core/keys.h"
 #include "engine/core/layer.h"
 #include "engine/core/scene.h"
 #include "engine/core/screenshot.h"
@@ -130,7 +131,7 @@ TEST_F(WindowTest, FingersAreTouchesAndSynthesisedMiceAreIgnored) {
 }
 
 TEST_F(WindowTest, EscapeAndBackspaceAreTheBackKey) {
-  for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_a, SDLK_RETURN}) keyUp(k);
+  for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_a}) keyUp(k);
   SDL_Event down{};
   down.type = SDL_KEYDOWN;  // a press alone is not a release
   down.key.keysym.sym = SDLK_ESCAPE;
@@ -138,6 +139,106 @@ TEST_F(WindowTest, EscapeAndBackspaceAreTheBackKey) {
   frame();
   EXPECT_EQ(layer_->keys, (std::vector<int>{kKeyBack, kKeyBack}));
   EXPECT_EQ(kKeyBack, 6);
+}
+
+// The names a replay gives keys are SDL's own: each one SDL reads back as the key this window turns into
+// the same engine code.
+TEST(SdlKeys, EveryKeyNameIsSdlsNameOfAKeyThatReachesTheGameAsThatKey) {
+  for (const KeyNameEntry& e : keyNames()) {
+    const std::string name(e.name);
+    if (name == "back") continue;  // ours: the back key, whichever key gives it
+    if (name == "Shift+Tab") {
+      EXPECT_EQ(SdlInput::keyCode(SDL_GetKeyFromName("Tab"), KMOD_LSHIFT), kKeyShiftTab);
+      EXPECT_EQ(SdlInput::keyCode(SDL_GetKeyFromName("Tab"), KMOD_RSHIFT), kKeyShiftTab);
+      continue;
+    }
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    ASSERT_NE(key, SDLK_UNKNOWN) << name << " is no name SDL knows";
+    EXPECT_EQ(SdlInput::keyCode(key, KMOD_NONE), std::optional<int>(e.code)) << name;
+  }
+  for (SDL_Keycode other : {SDLK_a, SDLK_F1, SDLK_LSHIFT, SDLK_q})
+    EXPECT_EQ(SdlInput::keyCode(other, KMOD_NONE), std::nullopt) << SDL_GetKeyName(other);
+}
+
+TEST_F(WindowTest, KeysReachTheGameOnceEachWhenReleased) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;  // presses, and the window's repeats of them, are not releases
+  e.key.keysym.sym = SDLK_RETURN;
+  push(e);
+  e.key.repeat = 1;
+  push(e);
+  for (SDL_Keycode k : {SDLK_RETURN, SDLK_SPACE, SDLK_LEFT, SDLK_UP, SDLK_h, SDLK_KP_ENTER}) keyUp(k);
+  e = SDL_Event{};
+  e.type = SDL_KEYUP;
+  e.key.keysym.sym = SDLK_TAB;
+  e.key.keysym.mod = KMOD_LSHIFT;
+  push(e);
+  frame();
+  EXPECT_EQ(layer_->keys, (std::vector<int>{kKeyEnter, kKeySpace, kKeyLeft, kKeyUp, kKeyH, kKeyEnter, kKeyShiftTab}));
+}
+
+TEST(SdlPads, EveryButtonNameIsSdlsNameOfThatButton) {
+  for (int code = kPadFirst; code < kPadFirst + kPadButtonCount; ++code) {
+    const std::string name = padButtonName(code);
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
+    ASSERT_NE(b, SDL_CONTROLLER_BUTTON_INVALID) << name;
+    EXPECT_EQ(SdlGamepads::buttonCode(b), std::optional<int>(code)) << name;
+    EXPECT_EQ(padButtonNamed(name), std::optional<int>(code)) << name;
+  }
+  EXPECT_EQ(SdlGamepads::buttonCode(SDL_CONTROLLER_BUTTON_INVALID), std::nullopt);
+}
+
+// A gamepad plugged in while the game runs, played, and pulled out: SDL's virtual joystick stands in.
+TEST_F(WindowTest, AGamepadPluggedInPlaysAsTheKeysItStandsForAndGoesWhenPulledOut) {
+  // SDL holds a pad's buttons back while no window has the keyboard, and the dummy driver's never has.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  ASSERT_TRUE(input_.openGamepads());
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "test pad";
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* joystick = SDL_JoystickOpen(device);
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  frame();
+  EXPECT_EQ(input_.gamepads().count(), 1u);
+
+  const auto press = [&](SDL_GameControllerButton b) {
+    const std::size_t before = layer_->keys.size();
+    SDL_JoystickSetVirtualButton(joystick, b, 1);
+    SDL_JoystickUpdate();
+    frame();
+    EXPECT_EQ(layer_->keys.size(), before) << "nothing while the button is down";
+    SDL_JoystickSetVirtualButton(joystick, b, 0);
+    SDL_JoystickUpdate();
+    frame();
+  };
+  const auto push = [&](SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_JoystickSetVirtualAxis(joystick, axis, value);
+    SDL_JoystickUpdate();
+    frame();
+  };
+  press(SDL_CONTROLLER_BUTTON_A);
+  press(SDL_CONTROLLER_BUTTON_B);
+  press(SDL_CONTROLLER_BUTTON_Y);
+  press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  push(SDL_CONTROLLER_AXIS_LEFTX, -30000);  // the stick pushed left and held: one step
+  push(SDL_CONTROLLER_AXIS_LEFTX, -32000);
+  push(SDL_CONTROLLER_AXIS_LEFTX, -12000);  // not yet back to rest
+  push(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  push(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  push(SDL_CONTROLLER_AXIS_LEFTY, 30000);  // then down, once
+  push(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  EXPECT_EQ(layer_->keys, (std::vector<int>{kKeyEnter, kKeyBack, kPadY, kKeyRight, kKeyLeft, kKeyDown}));
+
+  SDL_JoystickClose(joystick);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+  frame();
+  EXPECT_EQ(input_.gamepads().count(), 0u);
+  SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 TEST_F(WindowTest, AnOverlayThatTakesABeganKeepsTheWholeTouch) {

@@ -51,8 +51,9 @@ let siteUrl = null;  // the served site, set once it is up
 
 // Opens the game at `query` in `where` (a browser context) and waits for its first frame and, unless
 // `opening` is false, its opening moves; page errors fail the check that asked.
-async function openGame(where, query, viewport = SHOT, { opening = true } = {}) {
+async function openGame(where, query, viewport = SHOT, { opening = true, before = null } = {}) {
   const page = await where.newPage();
+  if (before) await before(page);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
@@ -147,6 +148,32 @@ async function winLevel(page, press) {
     await sleep(250);
   }
   await waitForDump(page, '(d) => !!d.nodes.next', 'the level complete popup');
+}
+
+// Presses a key as a person does, once the game takes input again (a key in an input lock is lost).
+async function pressKey(page, key) {
+  await waitForDump(page, '(d) => d.input.dispatcher', `input back before ${key}`);
+  await page.keyboard.press(key);
+}
+
+// A gamepad for the page, before it loads: the browser's Gamepad API answers with it, a standard pad whose
+// buttons the test sets (0 A, 1 B, 9 start, 12 to 15 the D-pad), and plugging it in is the browser's event.
+function fakeGamepad() {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+    axes: [0, 0, 0, 0], buttons, timestamp: 1 };
+  navigator.getGamepads = () => [pad, null, null, null];
+  window.testPad = {
+    plugIn: () => { const e = new Event('gamepadconnected'); e.gamepad = pad; window.dispatchEvent(e); },
+    set: (i, down) => { buttons[i].pressed = down; buttons[i].value = down ? 1 : 0; pad.timestamp++; },
+  };
+}
+async function pressPad(page, button) {
+  await waitForDump(page, '(d) => d.input.dispatcher', `input back before button ${button}`);
+  for (const down of [true, false]) {
+    await page.evaluate((b, d) => testPad.set(b, d), button, down);
+    await sleep(60);  // a few frames each way, as a thumb holds it
+  }
 }
 
 // Mean absolute difference per channel, the share of channel values off by more than 32 and the largest
@@ -358,6 +385,58 @@ async function main() {
       noPageErrors(page);
       await page.close();
       return `audio ${before} before the first click, ${after} after; LevelOpen ${kept} after the reload`;
+    }],
+
+    ['keys alone play level 1 to level 2, and H there marks a hint', async (context) => {
+      const page = await openGame(context, '?seed=1&ads=instant', SHOT);
+      const focus = (name) => waitForDump(page, `(d) => d.focus === ${JSON.stringify(name)}`, `the focus on ${name}`);
+      await pressKey(page, 'ArrowDown');  // the first key shows the ring where the focus starts
+      await focus('play');
+      await pressKey(page, 'Enter');
+      await waitForDump(page, '(d) => d.scene === "LevelScreen" && d.focus === "level:1"', 'level 1 in focus');
+      await pressKey(page, 'Enter');
+      await page.waitForFunction(() => { try { marblesort.control('ad:close'); return true; } catch { return false; } },
+        { timeout: 10000, polling: 50 });
+      await page.keyboard.press('Escape');  // the back key closes the interstitial
+      await waitForDump(page, '(d) => d.scene === "PlayArea" && d.focus === "tube:1"', 'level 1, the cursor on tube 1');
+      await pressKey(page, 'ArrowRight');
+      await focus('tube:2');
+      await pressKey(page, 'Space');
+      await waitForDump(page, '(d) => d.board.lifted !== null', 'a ball lifted');
+      await pressKey(page, 'ArrowLeft');
+      await focus('tube:1');
+      await pressKey(page, 'Enter');
+      await waitForDump(page, '(d) => d.popups.includes("LevelComplete") && d.focus === "next"', 'the level won, Next in focus');
+      await pressKey(page, 'Enter');
+      await waitForDump(page, '(d) => d.board && d.board.level === 2', 'level 2');
+      await pressKey(page, 'h');
+      await waitForDump(page, '(d) => Array.isArray(d.hint)', 'a hint');
+      // Tab stays the game's: the page does not take it to move its own focus.
+      await pressKey(page, 'Tab');
+      await focus('back');
+      await page.keyboard.down('Shift');
+      await pressKey(page, 'Tab');
+      await page.keyboard.up('Shift');
+      await focus('tube:1');
+      const d = await dumpOf(page);
+      assert(d.store.LevelOpen === 2, `LevelOpen is ${d.store.LevelOpen}`);
+      noPageErrors(page);
+      await page.close();
+      return `level 2 reached by keys; hint ${JSON.stringify(d.hint)}`;
+    }],
+
+    ['a gamepad plugged into the page moves the focus and presses', async (context) => {
+      const page = await openGame(context, '?seed=1&ads=off', SHOT, { before: (p) => p.evaluateOnNewDocument(fakeGamepad) });
+      await page.evaluate(() => testPad.plugIn());
+      await pressPad(page, 13);  // D-pad down: the ring shows on Play
+      await waitForDump(page, '(d) => d.focus === "play"', 'the focus on play');
+      await pressPad(page, 0);  // A
+      await waitForDump(page, '(d) => d.scene === "LevelScreen" && d.focus === "level:1"', 'the level select screen by A');
+      await pressPad(page, 1);  // B: the back key
+      await waitForDump(page, '(d) => d.scene === "MainScreen"', 'home again by B');
+      noPageErrors(page);
+      await page.close();
+      return 'D-pad, A and B';
     }],
 
     ['a touch alone lifts a ball and drops it, at 3 device pixels a page pixel', async (context) => {

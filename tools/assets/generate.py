@@ -620,6 +620,84 @@ def close_button():
     return s
 
 
+# ================================================================ focus ring and hint
+
+# The ring is drawn by the game from these three tiles (shell/focus_ring.h): a corner, mirrored for the four
+# corners, and the top and left edges, stretched. The stroke's middle runs FOCUS_STROKE px in from the outer
+# side of every tile, so the pieces meet.
+FOCUS_TILE, FOCUS_STROKE = 32, 14
+
+
+def _focus_stroke(cr, path_fn):
+    """The ring's cross-section: a soft warm glow, a dark rim, the gold band and its light edge."""
+    for width, a in ((20, 0.07), (16, 0.12), (12, 0.2)):
+        path_fn(cr)
+        set_src(cr, alpha(lighten(GOLD, 0.4), a))
+        cr.set_line_width(width)
+        cr.stroke()
+    path_fn(cr)
+    set_src(cr, alpha(darken(ORANGE, 0.55), 0.9))
+    cr.set_line_width(8.5)
+    cr.stroke()
+    path_fn(cr)
+    set_src(cr, hexc("#FFD75A"))
+    cr.set_line_width(5.5)
+    cr.stroke()
+    path_fn(cr)
+    set_src(cr, alpha(WHITE, 0.85))
+    cr.set_line_width(1.6)
+    cr.stroke()
+
+
+def focus_corner():
+    t, m = FOCUS_TILE, FOCUS_STROKE
+    s, cr = surface(t, t)
+    r = t - m  # the arc ends where the edges' straight stroke starts
+
+    def path(c):
+        c.move_to(m, t + 8)
+        c.line_to(m, t)
+        c.arc(t, t, r, PI, 1.5 * PI)
+        c.line_to(t + 8, m)
+    _focus_stroke(cr, path)
+    return s
+
+
+def focus_edge(across):
+    t, m, n = FOCUS_TILE, FOCUS_STROKE, 8
+    s, cr = surface(n, t) if across else surface(t, n)
+
+    def path(c):
+        if across:
+            c.move_to(-8, m)
+            c.line_to(n + 8, m)
+        else:
+            c.move_to(m, -8)
+            c.line_to(m, n + 8)
+    _focus_stroke(cr, path)
+    return s
+
+
+def hint_arrow():
+    """A fat orange arrow pointing down, in the buttons' colours; the game turns it up for the tube to take
+    the ball from."""
+    w, h = 64, 76
+    s, cr = surface(w, h)
+    pts = [(22, 8), (42, 8), (42, 36), (57, 36), (32, 66), (7, 36), (22, 36)]
+    soft(cr, lambda c: polygon(c, [(x, y + 3) for x, y in pts]), 4, (0.05, 0.02, 0.15, 0.5))
+    cr.set_line_join(cairo.LINE_JOIN_ROUND)
+    polygon(cr, pts)
+    set_src(cr, darken(ORANGE, 0.5))
+    cr.set_line_width(7)
+    cr.stroke_preserve()
+    set_src(cr, linear(0, 8, 0, 66, [(0, hexc("#FFE08A")), (0.45, ORANGE), (1, darken(ORANGE, 0.25))]))
+    cr.fill_preserve()
+    set_src(cr, alpha(WHITE, 0.8))
+    cr.set_line_width(1.6)
+    cr.stroke()
+    return s
+
+
 # ================================================================ level complete & exit
 
 def black_bg():
@@ -837,6 +915,10 @@ def catalogue():
         ("Exit_Yes.png", lambda: text_button("YES", 150, 70, GREEN, 32)),
         ("Exit_No.png", lambda: text_button("NO", 150, 70, RED, 32)),
         ("particle_spark.png", spark),
+        ("Focus_Corner.png", focus_corner),
+        ("Focus_EdgeH.png", lambda: focus_edge(True)),
+        ("Focus_EdgeV.png", lambda: focus_edge(False)),
+        ("Hint_Arrow.png", hint_arrow),
     ]
     return items
 

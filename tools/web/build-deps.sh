@@ -138,12 +138,14 @@ cmake_build() {
   say "built $name in $((SECONDS - t0)) s"
 }
 
-# Only what the game uses goes into the page: no joystick, haptic, sensor, power or locale subsystem (the
-# game opens none in the browser; without haptic its vibration finds no device, as on a desktop without
-# one), and SDL's own small iconv instead of libc's, whose legacy code-page tables alone are 140 KB gzipped.
+# Only what the game uses goes into the page: the joystick subsystem for gamepads (the browser's Gamepad API
+# behind SDL's game controllers; no virtual joysticks, which only tests attach), no haptic, sensor, power or
+# locale subsystem (the game opens none in the browser; without haptic its vibration finds no device, as on
+# a desktop without one), and SDL's own small iconv instead of libc's, whose legacy code-page tables alone
+# are 140 KB gzipped.
 sdl2_args=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF
-  -DSDL_SYSTEM_ICONV=OFF)
+  -DSDL_JOYSTICK=ON -DSDL_VIRTUAL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
+  -DSDL_LOCALE=OFF -DSDL_SYSTEM_ICONV=OFF)
 # Surface features nothing in the game asks for: YUV pixel formats (video) and run-length-encoded colour keys.
 sdl2_cflags="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0"
 

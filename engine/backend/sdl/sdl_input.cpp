@@ -4,11 +4,31 @@
 
 #include "engine/backend/sdl/sdl_window_view.h"
 #include "engine/core/director.h"
-#include "engine/core/layer.h"
+#include "engine/core/keys.h"
 #include "engine/core/view.h"
 #include "engine/platform/platform_input.h"
 
 namespace eng {
+
+SdlInput::SdlInput(PlatformInput& sink) : sink_(sink), gamepads_([this](int button) { sink_.padButton(button); }) {}
+
+std::optional<int> SdlInput::keyCode(SDL_Keycode key, Uint16 modifiers) {
+  switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return kKeyBack;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return kKeyEnter;
+    case SDLK_SPACE: return kKeySpace;
+    case SDLK_TAB: return (modifiers & KMOD_SHIFT) != 0 ? kKeyShiftTab : kKeyTab;
+    case SDLK_LEFT: return kKeyLeft;
+    case SDLK_RIGHT: return kKeyRight;
+    case SDLK_UP: return kKeyUp;
+    case SDLK_DOWN: return kKeyDown;
+    case SDLK_h: return kKeyH;
+    default: return std::nullopt;
+  }
+}
 
 bool SdlInput::pump(SdlWindowView* window) {
   SDL_Event e;
@@ -78,10 +98,7 @@ void SdlInput::handle(const SDL_Event& e, SdlWindowView* window) {
       }
       break;
     case SDL_KEYUP:
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
-        sink_.keyRelease(kKeyBack);
-      else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-        sink_.keyRelease(kKeyEnter);
+      if (const auto code = keyCode(e.key.keysym.sym, e.key.keysym.mod)) sink_.keyRelease(*code);
       break;
 
     case SDL_WINDOWEVENT:
@@ -124,7 +141,7 @@ void SdlInput::handle(const SDL_Event& e, SdlWindowView* window) {
       break;
     case SDL_APP_DIDENTERBACKGROUND: setBackground(true); break;
     case SDL_APP_WILLENTERFOREGROUND: setBackground(false); break;
-    default: break;
+    default: gamepads_.handle(e); break;
   }
 }
 

@@ -78,6 +78,7 @@ bool SdlPlatform::start(std::string* error) {
   // The director owns the window; the input maps through it and the frames draw and show it.
   setView(view.get());
   Director::getInstance()->setView(std::move(view));
+  input_.openGamepads();
 
   mixer_ = std::make_unique<SdlAudio>(resolve);
   haptics_ = std::make_unique<SdlDevice>(options_.writableDir);

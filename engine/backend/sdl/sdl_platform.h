@@ -1,7 +1,7 @@
 #pragma once
 // The desktop platform over SDL2: a window (resizable, F11 fullscreen) drawn by the SDL renderer, sound
-// through SDL_mixer, vibration through SDL haptics, mouse, touch and keyboard through SdlInput, a message
-// box for questions, and the frame as a step function. One frame: pump the window's events, count the
+// through SDL_mixer, vibration through SDL haptics, mouse, touch, keyboard and gamepads through SdlInput, a
+// message box for questions, and the frame as a step function. One frame: pump the window's events, count the
 // real time since the last frame into fixed 1/60 s logic steps (StepClock: at most five a frame, a stall
 // dropped rather than caught up; steps are offered in the background too, where the game's frame loop
 // skips them), run the steps that are due without drawing, then draw the latest state
