@@ -37,7 +37,7 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
   }
   // The desktop's host methods, with a quit prompt that only counts (nobody answers it here).
   registerDesktopHost(platform_->host(), AppActivityClassName,
-                      DesktopHostHooks{[this](std::function<void(bool)>) { ++quitPrompts_; }, nullptr});
+                      DesktopHostHooks{[this](const std::function<void(bool)>&) { ++quitPrompts_; }, nullptr});
   if (options_.beforeLaunch) options_.beforeLaunch(*platform_);
   if (options_.launch) launch();
 }

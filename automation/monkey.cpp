@@ -281,7 +281,7 @@ std::string MonkeyReport::summary() const {
 
 // ---- The run -------------------------------------------------------------------------------------------
 
-Monkey::Monkey(MonkeyOptions options) : options_(std::move(options)), rng_(options_.seed) {
+Monkey::Monkey(MonkeyOptions options) : options_(options), rng_(options_.seed) {
   recent_.resize(std::max<std::size_t>(1, options_.recentActions));
 }
 

@@ -590,7 +590,7 @@ constexpr std::array<Row, 283> kRows = {{
 
 }  // namespace
 
-std::span<const int> LevelTableRow(int level) {
+std::span<const int> levelTableRow(int level) {
   const auto row = std::lower_bound(kRows.begin(), kRows.end(), level, [](const Row& r, int l) { return r.level < l; });
   return row != kRows.end() && row->level == level ? row->balls : std::span<const int>{};
 }

@@ -8,6 +8,6 @@
 namespace puzzle {
 
 /// The start row of a level (entry j-1 = position index of ball j), or an empty span when the level has no row.
-[[nodiscard]] std::span<const int> LevelTableRow(int level);
+[[nodiscard]] std::span<const int> levelTableRow(int level);
 
 }  // namespace puzzle

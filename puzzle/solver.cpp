@@ -338,9 +338,10 @@ int scatteredSortedColour(const Survey& v, const Rules& rules) {
 // The children of one state, kept where they are made: at most one move into an empty tube and one onto
 // each other tube per tube.
 struct ChildBuffer {
-  std::array<Child, kMaxTubes * kMaxTubes> items;
+  std::array<Child, static_cast<std::size_t>(kMaxTubes) * kMaxTubes> items;
   std::size_t count = 0;
-  void push_back(const Child& c) { items[count++] = c; }
+  // Named as std::vector names it: the child makers fill either.
+  void push_back(const Child& c) { items[count++] = c; }  // NOLINT(readability-identifier-naming)
   void clear() { count = 0; }
   std::size_t size() const { return count; }
   const Child& operator[](std::size_t i) const { return items[i]; }
@@ -911,7 +912,7 @@ struct ShortestSearch::Impl {
   StateIndex index;
   std::priority_queue<Open> open;
   ChildBuffer children;
-  std::array<std::uint32_t, kMaxTubes * kMaxTubes> tags{};
+  std::array<std::uint32_t, static_cast<std::size_t>(kMaxTubes) * kMaxTubes> tags{};
   std::vector<SolverMove> moves;
 
   // Settles the boards that need no search; the rest start with the start state open.

@@ -36,8 +36,10 @@ bool compare(SDL_Surface* a, SDL_Surface* b, Difference& d) {
   std::array<long, 256> hist{};
   double sum = 0;
   for (int y = 0; y < a->h; ++y) {
-    const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
-    const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+    const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * a->pitch);
+    const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * b->pitch);
     for (int x = 0; x < a->w; ++x)
       for (int shift = 0; shift < 24; shift += 8) {
         const int diff =

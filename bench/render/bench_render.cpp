@@ -52,7 +52,7 @@ constexpr int kW = 768, kH = 1024;
 void savePng(const std::string& path, int w, int h, Uint32 (*pixel)(int x, int y, int w, int h)) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
   for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < w; ++x) row[x] = pixel(x, y, w, h);
   }
   IMG_SavePNG(s, path.c_str());
@@ -182,8 +182,9 @@ Scene* buildPlay() {
 
 float innerHeight() { return std::ceil(static_cast<float>(kButtons) / kColumns) * kRowPitch; }
 Vec2 buttonCentreInContent(int i) {
-  return {94.f + static_cast<float>(i % kColumns) * 145.f,
-          innerHeight() - 70.f - static_cast<float>(i / kColumns) * kRowPitch};
+  const int column = i % kColumns;
+  const int row = i / kColumns;
+  return {94.f + static_cast<float>(column) * 145.f, innerHeight() - 70.f - static_cast<float>(row) * kRowPitch};
 }
 
 Scene* buildLevels(const std::string& font) {
@@ -323,7 +324,8 @@ std::vector<std::uint32_t> grab() {
   SDL_Surface* s = engine().g->surface();
   std::vector<std::uint32_t> px(static_cast<std::size_t>(kW) * kH);
   for (int y = 0; y < kH; ++y)
-    std::memcpy(&px[static_cast<std::size_t>(y) * kW], static_cast<Uint8*>(s->pixels) + y * s->pitch, kW * 4);
+    std::memcpy(&px[static_cast<std::size_t>(y) * kW],
+                static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch, std::size_t{kW} * 4);
   return px;
 }
 

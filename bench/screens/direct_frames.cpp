@@ -80,7 +80,10 @@ SDL_Rect pixelClip(const Mapping& p, const eng::Rect& design, const SDL_Rect& ou
 
 Uint32 alphaAt(const SDL_Surface* s, int x, int y) {
   Uint32 v;
-  std::memcpy(&v, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
+  std::memcpy(&v,
+              static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch +
+                  static_cast<std::ptrdiff_t>(x) * 4,
+              4);
   return v >> 24;
 }
 
@@ -423,11 +426,12 @@ void DirectFrames::issue(const std::vector<Op>& ops, const SDL_Rect* within) con
 
 namespace {
 
+bool sameFRect(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
 bool sameOp(const DirectFrames::Op& a, const DirectFrames::Op& b) {
   return a.kind == b.kind && a.texture == b.texture && std::memcmp(&a.src, &b.src, sizeof a.src) == 0 &&
-         std::memcmp(&a.dst, &b.dst, sizeof a.dst) == 0 &&
-         std::memcmp(&a.turnedDst, &b.turnedDst, sizeof a.turnedDst) == 0 && a.angle == b.angle && a.flip == b.flip &&
-         std::memcmp(&a.color, &b.color, sizeof a.color) == 0 && a.blend == b.blend &&
+         std::memcmp(&a.dst, &b.dst, sizeof a.dst) == 0 && sameFRect(a.turnedDst, b.turnedDst) && a.angle == b.angle &&
+         a.flip == b.flip && std::memcmp(&a.color, &b.color, sizeof a.color) == 0 && a.blend == b.blend &&
          std::memcmp(&a.clip, &b.clip, sizeof a.clip) == 0;
 }
 
@@ -498,8 +502,10 @@ PixelDifference compareSurfaces(SDL_Surface* a, SDL_Surface* b) {
     return d;
   }
   for (int y = 0; y < a->h; ++y) {
-    const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
-    const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+    const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * a->pitch);
+    const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * b->pitch);
     for (int x = 0; x < a->w; ++x) {
       if ((ra[x] & 0xffffff) == (rb[x] & 0xffffff)) continue;
       ++d.pixels;

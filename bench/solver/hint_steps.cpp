@@ -36,7 +36,7 @@ std::vector<Hard> hardestBoards() {
   for (const auto& row : table_bench::levelTableRows())
     table.push_back({"level table", row.board, expansionsOf(row.board)});
   std::mt19937_64 rng(0x41E75);
-  std::vector<int> order(13 * 4);
+  std::vector<int> order(std::size_t{13} * 4);
   for (int deal = 0; deal < 150; ++deal) {
     std::iota(order.begin(), order.end(), 1);
     std::shuffle(order.begin(), order.end(), rng);

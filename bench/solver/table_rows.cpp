@@ -11,7 +11,7 @@ const std::vector<TableRow>& levelTableRows() {
   static const std::vector<TableRow> rows = [] {
     std::vector<TableRow> r;
     for (int level = 1; level <= 335; ++level) {
-      const auto row = puzzle::LevelTableRow(level);
+      const auto row = puzzle::levelTableRow(level);
       if (row.empty()) continue;
       r.push_back(TableRow{level, row, puzzle::boardFromDealOrder(row, tubesForBalls(static_cast<int>(row.size())))});
     }

@@ -216,9 +216,9 @@ double Repeat::step(double dt) {
 // ---- EaseBackOut -----------------------------------------------------------------------------------
 
 float EaseBackOut::ease(float t) {
-  constexpr float overshoot = 1.70158f;
+  constexpr float kOvershoot = 1.70158f;
   t -= 1.f;
-  return t * t * ((overshoot + 1.f) * t + overshoot) + 1.f;
+  return t * t * ((kOvershoot + 1.f) * t + kOvershoot) + 1.f;
 }
 
 void EaseBackOut::start(Node* t) {

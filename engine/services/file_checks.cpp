@@ -70,7 +70,7 @@ std::size_t mpegFrameLength(std::string_view b, std::size_t at) {
   const unsigned table = mpeg1 ? 3 - layer : (layer == 3 ? 3 : 4);
   const unsigned bitrate = kBitrates[table][bitrateIndex] * 1000;
   const unsigned rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-  if (layer == 3) return (12 * bitrate / rate + padding) * 4;
+  if (layer == 3) return static_cast<std::size_t>(12 * bitrate / rate + padding) * 4;
   const unsigned samplesPer8 = (layer == 1 && !mpeg1) ? 72 : 144;
   return samplesPer8 * bitrate / rate + padding;
 }

@@ -334,12 +334,11 @@ SqliteStore::Outcome SqliteStore::connect(std::string& why) {
         break;
       }
       case StoreFileKind::Empty:
-      case StoreFileKind::OurDatabase: break;
+      case StoreFileKind::OurDatabase:
+      // SQLite judges these under its lock: a store another process is creating right now looks like this for
+      // a moment (SQLite sizes the file before it writes the first page).
       case StoreFileKind::Zeroed:
-      case StoreFileKind::CutShort:
-        // SQLite judges it under its lock: a store another process is creating right now looks like this
-        // for a moment (SQLite sizes the file before it writes the first page).
-        break;
+      case StoreFileKind::CutShort: break;
     }
     const Probe p = openAndValidate();
     switch (p.verdict) {

@@ -41,7 +41,7 @@ void prepare(int tubeCount) {
   f.deal.attempts = random_deal::redrawUntilPlayable(random, f.deal.order.data(), balls, tubeCount);
   f.after = eng::random();
   eng::random() = now;  // drawn on the side: the sources stand where they stood
-  kept.push_back(std::move(f));
+  kept.push_back(f);
 }
 
 const std::vector<int>& randomlyDealtBoards() {
@@ -49,7 +49,7 @@ const std::vector<int>& randomlyDealtBoards() {
     std::vector<int> sizes;
     for (const bands::Band& band : bands::all())
       for (int level = band.first; level <= band.last; ++level)
-        if (band.tubes >= 5 && puzzle::LevelTableRow(level).empty() &&
+        if (band.tubes >= 5 && puzzle::levelTableRow(level).empty() &&
             std::find(sizes.begin(), sizes.end(), band.tubes) == sizes.end())
           sizes.push_back(band.tubes);
     return sizes;
@@ -58,7 +58,7 @@ const std::vector<int>& randomlyDealtBoards() {
 }
 
 void prepareForLevel(int level) {
-  if (!puzzle::LevelTableRow(level).empty()) return;
+  if (!puzzle::levelTableRow(level).empty()) return;
   prepare(bands::tubeCountToPlay(level, SelectedPlayArea));
 }
 

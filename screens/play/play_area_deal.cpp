@@ -36,7 +36,7 @@ void PlayArea::Change_DUP_Val(int index) {
 
 void PlayArea::SetArrayMethod(int level) {
   (void)level;  // the row is looked up by SelectedLevel, which callers pass here too
-  const std::span<const int> row = puzzle::LevelTableRow(SelectedLevel);
+  const std::span<const int> row = puzzle::levelTableRow(SelectedLevel);
   // A row always has its band's ball count; one that does not (a level outside its band) is not ours.
   if (row.empty() || static_cast<int>(row.size()) != ballCount) return;
   std::copy(row.begin(), row.end(), dealOrder_ + 1);
@@ -60,7 +60,7 @@ void PlayArea::dealBalls() {
     dealtGrid_[gridIndex(n - 1, s)] = 4 * (n - 2) + s;
     dealtGrid_[gridIndex(n, s)] = 4 * (n - 1) + s;
   }
-  if (!puzzle::LevelTableRow(SelectedLevel).empty()) {
+  if (!puzzle::levelTableRow(SelectedLevel).empty()) {
     randomDeal();  // drawn as on every start, then replaced by the row
     SetArrayMethod(SelectedLevel);
   } else if (auto ahead = deal_ahead::take(n)) {

@@ -47,12 +47,13 @@ Surface LoadRgba(const std::string& name) {
 }
 
 Uint8 AlphaAt(const SDL_Surface* s, int x, int y) {
-  const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+  const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
   return row[x * 4 + 3];
 }
 
 Uint32 RgbAt(const SDL_Surface* s, int x, int y) {
-  const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+  const auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch +
+                  static_cast<std::ptrdiff_t>(x) * 4;
   return (Uint32{p[0]} << 16) | (Uint32{p[1]} << 8) | p[2];
 }
 

@@ -47,7 +47,7 @@ class Culling : public CoreFixture {
     return b;
   }
   // Draws one frame; the draw counts since the last call.
-  void draw(std::vector<Box*> boxes) {
+  void draw(const std::vector<Box*>& boxes) {
     for (Box* b : boxes) b->draws = 0;
     director()->drawScene();
   }

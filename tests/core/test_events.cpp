@@ -8,7 +8,8 @@ using namespace eng;
 using Phase = EventDispatcher::TouchPhase;
 
 namespace {
-std::shared_ptr<TouchListener> recorder(std::vector<std::string>& log, std::string name, bool claim, bool swallow) {
+std::shared_ptr<TouchListener> recorder(std::vector<std::string>& log, const std::string& name, bool claim,
+                                        bool swallow) {
   auto l = std::make_shared<TouchListener>();
   l->swallowTouches = swallow;
   l->onTouchBegan = [&log, name, claim](Touch&, Event&) {
@@ -148,7 +149,7 @@ TEST_F(Events, TouchesReachTopMostFirstIncludingGlobalZOrder) {
 
 namespace {
 // A wheel listener that logs its turns (as "name:notches@x,y" in drawing coordinates) and takes them or not.
-std::shared_ptr<WheelListener> wheelLogger(std::vector<std::string>& log, std::string name, bool take) {
+std::shared_ptr<WheelListener> wheelLogger(std::vector<std::string>& log, const std::string& name, bool take) {
   auto l = std::make_shared<WheelListener>();
   l->onWheel = [&log, name, take](const Wheel& w) {
     const Vec2 at = w.getLocation();

@@ -49,7 +49,7 @@ std::function<void(const std::string&)> poke(const char* key, const char* type, 
 }
 
 // In place of the store: the store goes, `make` puts something else there.
-std::function<void(const std::string&)> replaceWith(std::function<void(const std::string&)> make) {
+std::function<void(const std::string&)> replaceWith(const std::function<void(const std::string&)>& make) {
   return [make](const std::string& s) {
     fs::remove(s);
     make(s);

@@ -39,7 +39,6 @@ using testsupport::TempDir;
 
 using testsupport::expectSeen;
 using testsupport::RecordingLayer;
-using testsupport::Seen;
 
 // The application the platform launches: a 768 × 1024 exact-fit design over the 600 × 400 window.
 class ContractApp : public Application {

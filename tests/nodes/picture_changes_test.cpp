@@ -16,8 +16,6 @@
 namespace nodes_test {
 namespace {
 
-using eng::Vec2;
-
 // A sprite, a label, a button centred at (500, 500) and a menu item centred at (200, 300), 100 × 50 each.
 class PictureChanges : public NodesTest {
  public:

@@ -29,7 +29,8 @@ std::string be32(std::uint32_t v) {
 }
 
 // A PNG file's first bytes: signature, IHDR, then the given chunk types (empty chunks, no CRC check needed).
-std::string pngBytes(std::uint32_t w, std::uint32_t h, char colourType, std::vector<std::string> chunks = {"IDAT"}) {
+std::string pngBytes(std::uint32_t w, std::uint32_t h, char colourType,
+                     const std::vector<std::string>& chunks = {"IDAT"}) {
   std::string b("\x89PNG\r\n\x1a\n", 8);
   b += be32(13) + "IHDR" + be32(w) + be32(h) + std::string{8, colourType, 0, 0, 0} + be32(0);
   for (const auto& c : chunks) b += be32(0) + c + be32(0);

@@ -19,7 +19,7 @@ inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", "
 
 class PlayFixture : public ::testing::Test {
  protected:
-  explicit PlayFixture(GameHarness::Options options = {}) : harness_(std::make_unique<GameHarness>(options)) {}
+  explicit PlayFixture(const GameHarness::Options& options = {}) : harness_(std::make_unique<GameHarness>(options)) {}
 
   GameHarness& harness() { return *harness_; }
 

@@ -110,7 +110,7 @@ TEST_F(BoardStart, TableRowsAreUsedVerbatimWhateverTheDraw) {
     for (int level : {3, 4, 5, 9, 45, 50, 53, 200, 258, 334}) {
       eng::random().seed(seed);
       startLevel(level);
-      const auto row = puzzle::LevelTableRow(level);
+      const auto row = puzzle::levelTableRow(level);
       ASSERT_FALSE(row.empty()) << level;
       EXPECT_EQ(dealOrder(), std::vector<int>(row.begin(), row.end())) << "level " << level << " seed " << seed;
       EXPECT_EQ(play()->getDealAttempts(), 0);
@@ -122,10 +122,10 @@ TEST_F(BoardStart, TableRowsAreUsedVerbatimWhateverTheDraw) {
     }
   }
   // Level 334's row as given, and 50 and 53 replaying 45.
-  EXPECT_EQ(puzzle::LevelTableRow(334)[0], 30);
-  EXPECT_EQ(puzzle::LevelTableRow(334)[51], 51);
-  EXPECT_TRUE(std::ranges::equal(puzzle::LevelTableRow(50), puzzle::LevelTableRow(45)));
-  EXPECT_TRUE(std::ranges::equal(puzzle::LevelTableRow(53), puzzle::LevelTableRow(45)));
+  EXPECT_EQ(puzzle::levelTableRow(334)[0], 30);
+  EXPECT_EQ(puzzle::levelTableRow(334)[51], 51);
+  EXPECT_TRUE(std::ranges::equal(puzzle::levelTableRow(50), puzzle::levelTableRow(45)));
+  EXPECT_TRUE(std::ranges::equal(puzzle::levelTableRow(53), puzzle::levelTableRow(45)));
 }
 
 TEST_F(BoardStart, LevelsWithoutARowAreDealtAtRandomAndPlayable) {

@@ -643,7 +643,7 @@ TEST_F(ProgramRuns, ASaveFileOnADiskThatCannotBeWrittenIsShownAndOnlyRealChanges
     SCOPED_TRACE(full ? "full" : "read-only");
     const fs::path disk = dir / (full ? "full" : "read-only");
     fs::create_directories(disk);
-    store_test::TmpfsMount mount(disk.string(), 512u * 1024u);
+    store_test::TmpfsMount mount(disk.string(), std::size_t{512} * 1024);
     if (!mount.mounted()) GTEST_SKIP() << mount.error() << ": the disk needs a tmpfs of its own";
     const std::string store = (disk / "s.sqlite").string();
     ASSERT_EQ(run("--headless --ads instant --level 49 --replay " + skip + " --store " + store).status, 0);

@@ -38,7 +38,7 @@ const std::map<int, std::vector<int>> kGiven = {
 std::vector<int> levelsWithRows() {
   std::vector<int> levels;
   for (int level = 1; level <= 335; ++level)
-    if (!puzzle::LevelTableRow(level).empty()) levels.push_back(level);
+    if (!puzzle::levelTableRow(level).empty()) levels.push_back(level);
   return levels;
 }
 
@@ -59,22 +59,22 @@ TEST(LevelTable, HasRowsForExactlyTheTableLevels) {
   for (int level = -2; level <= 400; ++level) {
     const bool expected = (level >= 3 && level <= 12) || (level >= 23 && level <= 256) ||
                           (level >= 258 && level <= 334 && level % 2 == 0);
-    EXPECT_EQ(!puzzle::LevelTableRow(level).empty(), expected) << "level " << level;
+    EXPECT_EQ(!puzzle::levelTableRow(level).empty(), expected) << "level " << level;
   }
   EXPECT_EQ(levelsWithRows().size(), 283u);
 }
 
 TEST(LevelTable, KeepsTheGivenRowsVerbatim) {
   for (const auto& [level, row] : kGiven) {
-    const auto actual = puzzle::LevelTableRow(level);
+    const auto actual = puzzle::levelTableRow(level);
     EXPECT_EQ(std::vector<int>(actual.begin(), actual.end()), row) << "level " << level;
   }
 }
 
 TEST(LevelTable, Levels50And53ReplayLevel45) {
-  const auto row45 = puzzle::LevelTableRow(45);
+  const auto row45 = puzzle::levelTableRow(45);
   for (int level : {50, 53}) {
-    const auto row = puzzle::LevelTableRow(level);
+    const auto row = puzzle::levelTableRow(level);
     EXPECT_EQ(row.data(), row45.data()) << "level " << level;
     EXPECT_EQ(row.size(), row45.size()) << "level " << level;
   }
@@ -82,7 +82,7 @@ TEST(LevelTable, Levels50And53ReplayLevel45) {
 
 TEST(LevelTable, EveryRowIsAPermutationOfItsBandsPositions) {
   for (int level : levelsWithRows()) {
-    const auto row = puzzle::LevelTableRow(level);
+    const auto row = puzzle::levelTableRow(level);
     std::vector<int> sorted(row.begin(), row.end());
     std::sort(sorted.begin(), sorted.end());
     std::vector<int> expected(static_cast<std::size_t>(bandOf(level).balls));
@@ -94,7 +94,7 @@ TEST(LevelTable, EveryRowIsAPermutationOfItsBandsPositions) {
 TEST(LevelTable, EveryRowStartsUnsortedAndIsWonBySolve) {
   for (int level : levelsWithRows()) {
     const Band& band = bandOf(level);
-    const auto row = puzzle::LevelTableRow(level);
+    const auto row = puzzle::levelTableRow(level);
     if (static_cast<int>(row.size()) != band.balls) continue;  // reported by the permutation test
     const puzzle::SolverBoard b = startBoard(row, band.tubes);
     ASSERT_EQ(puzzle::boardFromDealOrder(row, band.tubes), b) << "level " << level;
@@ -117,7 +117,7 @@ TEST(LevelTable, DifficultyRisesThroughTheSmallerBands) {
     int previousLevel = 0;
     int previousRating = 0;
     for (int level = band.first; level <= band.last; ++level) {
-      const auto row = puzzle::LevelTableRow(level);
+      const auto row = puzzle::levelTableRow(level);
       if (row.empty() || level == 50 || level == 53) continue;
       const auto d = puzzle::rateDifficulty(startBoard(row, band.tubes));
       ASSERT_TRUE(d.has_value()) << "level " << level;

@@ -55,7 +55,7 @@ std::vector<std::uint32_t> run(const Picture& p, int w, int h, bool flipX = fals
   return out;
 }
 
-Picture grey(std::vector<int> values, int w, int h) {
+Picture grey(const std::vector<int>& values, int w, int h) {
   Picture p{w, h, {}, true};
   for (int v : values) p.px.push_back(argb(255, v, v, v));
   return p;

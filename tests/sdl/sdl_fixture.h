@@ -70,9 +70,9 @@ inline void writeSolidPng(const std::string& path, int w, int h, SDL_Color c,
 /// Pixel (x, y) of a surface, y down.
 inline SDL_Color pixelAt(SDL_Surface* s, int x, int y) {
   SDL_Color c{0, 0, 0, 0};
-  const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+  const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
   Uint32 v = 0;
-  std::memcpy(&v, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+  std::memcpy(&v, row + static_cast<std::ptrdiff_t>(x) * s->format->BytesPerPixel, s->format->BytesPerPixel);
   SDL_GetRGBA(v, s->format, &c.r, &c.g, &c.b, &c.a);
   return c;
 }

@@ -189,7 +189,7 @@ TEST_F(PixelsNotWork, CopiesGoWithTheirImageAndStayWithinTheirBudget) {
 
   // A budget of two 20 × 40 copies: drawing three images keeps the two drawn last, never one drawn in the
   // frame still being drawn.
-  SizedCopies small(g_->sdl(), g_->nativeFormat(), 2 * 20 * 40 * 4);
+  SizedCopies small(g_->sdl(), g_->nativeFormat(), std::size_t{2} * 20 * 40 * 4);
   RefPtr<Texture> images[3];
   for (int i = 0; i < 3; ++i) {
     const std::string name = "i" + std::to_string(i) + ".png";

@@ -367,7 +367,8 @@ TEST_F(RenderTest, OneFontServesEverySizeAndDrawsEachAsIfOpenedAtIt) {
     std::vector<std::uint32_t> v;
     for (int y = 0; y < b.part.h; ++y)
       for (int x = 0; x < b.part.w; ++x)
-        v.push_back(reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(b.pixels) + y * b.pitch)[x]);
+        v.push_back(reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(b.pixels) +
+                                                           static_cast<std::ptrdiff_t>(y) * b.pitch)[x]);
     st.unlockPixels();
     return std::make_pair(b.part, v);
   };

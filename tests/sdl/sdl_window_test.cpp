@@ -22,7 +22,6 @@ namespace {
 
 using testsupport::expectSeen;
 using testsupport::RecordingLayer;
-using testsupport::Seen;
 
 class WindowTest : public sdltest::EngineTest {
  protected:

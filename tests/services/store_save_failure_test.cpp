@@ -210,7 +210,7 @@ class FullDiskTest : public StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     fs::create_directories(dir_ / "save");
-    mount_.emplace((dir_ / "save").string(), 512u * 1024u);
+    mount_.emplace((dir_ / "save").string(), std::size_t{512} * 1024);
     if (!mount_->mounted()) GTEST_SKIP() << mount_->error() << ": a full file system needs a tmpfs of its own";
   }
   void TearDown() override {
@@ -283,7 +283,7 @@ TEST_F(StoreTest, AStoreOnADiskThatCannotBeWrittenIsReadAndItsWritesWait) {
   for (const bool full : {true, false}) {
     SCOPED_TRACE(full ? "full" : "read-only");
     fs::create_directories(dir_ / "save");
-    TmpfsMount mount((dir_ / "save").string(), 512u * 1024u);
+    TmpfsMount mount((dir_ / "save").string(), std::size_t{512} * 1024);
     if (!mount.mounted()) GTEST_SKIP() << mount.error() << ": the disk needs a tmpfs of its own";
     {
       auto store = openStore(path());

@@ -249,7 +249,7 @@ std::string render(const std::vector<Placed>& rows) {
          "\n"
          "}  // namespace\n"
          "\n"
-         "std::span<const int> LevelTableRow(int level) {\n"
+         "std::span<const int> levelTableRow(int level) {\n"
          "  const auto row = std::lower_bound(kRows.begin(), kRows.end(), level, [](const Row& r, int l) { return "
          "r.level < l; });\n"
          "  return row != kRows.end() && row->level == level ? row->balls : std::span<const int>{};\n"

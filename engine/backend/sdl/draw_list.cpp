@@ -17,10 +17,11 @@ constexpr std::size_t kCovers = 8;
 
 long area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
 
-// SDL's rectangles, colours and vertices are packed plain numbers: byte for byte is value for value.
+// SDL's rectangles, colours and vertices are packed plain numbers: byte for byte is value for value (a
+// float that differs only in its bytes, -0 against 0, is drawn again: never wrong, at worst redrawn).
 template <typename T>
 bool sameBytes(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+  return std::memcmp(&a, &b, sizeof(T)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 // Draw `i` of `a` and draw `j` of `b` put down the same pixels: field by field (a DrawOp's padding is not

@@ -40,7 +40,8 @@ Ink inkOf(SDL_Surface* s) {
   const Uint32 mask = s->format->Amask;
   int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
     int first = -1, last = -1;
     for (int x = 0; x < s->w; ++x) {
       const Uint32 a = row[x] & mask;
@@ -164,7 +165,8 @@ RefPtr<Texture> SdlGraphics::makeTexture(SDL_Surface* s, const std::string& sour
     t = SDL_CreateTexture(life_->renderer, format_, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                           ink.rect.w, ink.rect.h);
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    const auto* first = static_cast<const Uint8*>(s->pixels) + ink.rect.y * s->pitch + ink.rect.x * 4;
+    const auto* first = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(ink.rect.y) * s->pitch +
+                        static_cast<std::ptrdiff_t>(ink.rect.x) * 4;
     if (t && SDL_UpdateTexture(t, nullptr, first, s->pitch) != 0) {
       SDL_DestroyTexture(t);
       t = nullptr;

@@ -27,7 +27,7 @@
 #include "engine/backend/sdl/sdl_texture.h"
 #include "engine/core/renderer.h"
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for it
 
 namespace eng {
 

@@ -109,7 +109,12 @@ void SdlInput::handle(const SDL_Event& e, SdlWindowView* window) {
           break;
         // The window's picture is gone where it was covered, or it had none while minimised or hidden.
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_MAXIMIZED: showAgain(window); break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+#ifndef __EMSCRIPTEN__
+        case SDL_WINDOWEVENT_SHOWN:
+#endif
+          showAgain(window);
+          break;
 #ifdef __EMSCRIPTEN__
         // A browser tab put behind another is hidden (it may keep its focus).
         case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
@@ -117,8 +122,6 @@ void SdlInput::handle(const SDL_Event& e, SdlWindowView* window) {
           showAgain(window);
           setBackground(false);
           break;
-#else
-        case SDL_WINDOWEVENT_SHOWN: showAgain(window); break;
 #endif
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST: setBackground(true); break;

@@ -164,7 +164,7 @@ void SdlWindowView::toggleFullscreen() {
 
 void SdlWindowView::present() { SDL_RenderPresent(graphics_->sdl()); }
 
-void installSdlViewFactory(SdlWindowOptions options) {
+void installSdlViewFactory(const SdlWindowOptions& options) {
   View::setFactory([options](const std::string& name) -> std::unique_ptr<View> {
     SdlWindowOptions o = options;
     if (!name.empty()) o.title = name;

@@ -81,7 +81,7 @@ class SdlWindowView final : public View {
 /// The view it makes also becomes the
 /// director's graphics device and the screenshot service (both undone when it is destroyed). When the
 /// window cannot be opened, View::create() returns null and sdlViewError() says why.
-void installSdlViewFactory(SdlWindowOptions options);
+void installSdlViewFactory(const SdlWindowOptions& options);
 /// The message of the last failed View::create() through the SDL factory; empty after a success.
 [[nodiscard]] const std::string& sdlViewError();
 
