@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/services/tmpfs_mount.h"
+#include "tests/engine/services/tmpfs_mount.h"
 
 namespace fs = std::filesystem;
 
