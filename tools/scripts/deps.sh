@@ -8,6 +8,7 @@ marblesort_packages=(
   nlohmann-json3-dev                          # state dumps
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   libegl-mesa0 libgl1-mesa-dri                # OpenGL without a display, for the window's drawing tests
+  valgrind                                    # bench/screens counts instructions through its header
 )
 
 marblesort_install_missing() {
