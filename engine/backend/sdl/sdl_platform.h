@@ -1,7 +1,7 @@
 #pragma once
 // The desktop platform over SDL2: a window (resizable, F11 fullscreen) drawn by the SDL renderer, sound
-// through SDL_mixer, vibration through SDL haptics, mouse, touch, keyboard and gamepads through SdlInput, a
-// message box for questions, and the frame as a step function. One frame: pump the window's events, count the
+// through SDL_mixer, vibration through SDL haptics, mouse, touch, keyboard and gamepads through SdlInput,
+// and the frame as a step function. One frame: pump the window's events, count the
 // real time since the last frame into fixed 1/60 s logic steps (StepClock: at most five a frame, a stall
 // dropped rather than caught up; steps are offered in the background too, where the game's frame loop
 // skips them), run the steps that are due without drawing, then draw the latest state
@@ -78,7 +78,6 @@ class SdlPlatform final : public Platform {
   /// game with the next frame's steps); after falling behind it does not sprint.
   void waitForNextFrame() override;
   [[nodiscard]] bool isInteractive() const override { return true; }
-  /// A message box with No (Escape) and Yes (Return); a box that cannot be shown answers no.
   /// The window's device; a null device once the window is gone.
   [[nodiscard]] GraphicsDevice& graphics() override;
   bool screenshot(const std::string& path) override;
