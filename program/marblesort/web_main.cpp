@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_manifest.h"
 #include "app/game_application.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
+#include "program/ahead_of_use.h"
 #include "program/controls.h"
 #include "program/marblesort/replay_file.h"
 #include "program/options.h"
@@ -33,6 +35,7 @@ namespace {
 struct PageRun {
   std::unique_ptr<eng::SdlPlatform> platform;
   std::unique_ptr<Session> session;
+  AheadOfUse ahead{gameAssets()};
   bool shown = false;
 };
 
@@ -66,11 +69,14 @@ void tellPage(const char* stage, int status) {
 
 void frame() {
   PageRun& r = run();
+  const long shownBefore = r.platform->framesShown();
   if (r.session->step()) {
     if (!r.shown) {
       r.shown = true;
       tellPage("first-frame", 0);
     }
+    // A frame that drew nothing leaves time to read ahead what the game will want next.
+    if (r.platform->framesShown() == shownBefore) r.ahead.readNext();
     return;
   }
   emscripten_cancel_main_loop();
@@ -107,13 +113,14 @@ EMSCRIPTEN_KEEPALIVE const char* marblesort_control(const char* name) {
   return answer.c_str();
 }
 
-// How the frames were drawn so far: "whole part unchanged" (see SdlRenderer::Counters).
+// How the frames were drawn so far: "whole part unchanged pixels" (see SdlRenderer::Counters).
 EMSCRIPTEN_KEEPALIVE const char* marblesort_frames() {
   static std::string answer;
   eng::SdlWindowView* w = run().platform ? run().platform->window() : nullptr;
   if (!w) return "";
   const auto& c = w->graphics().sdlRenderer().counters();
-  answer = std::to_string(c.wholeFrames) + " " + std::to_string(c.partFrames) + " " + std::to_string(c.unchangedFrames);
+  answer = std::to_string(c.wholeFrames) + " " + std::to_string(c.partFrames) + " " +
+           std::to_string(c.unchangedFrames) + " " + std::to_string(c.pixels);
   return answer.c_str();
 }
 

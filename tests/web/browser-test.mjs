@@ -14,11 +14,12 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { launchBrowser } from '../../tools/web/browser.mjs';
 import { serve } from '../../tools/web/serve.mjs';
+import {
+  PHONE, DESKTOP, SHOT, sleep, useSite, openGame, waitForGame, waitForStart, dumpOf, waitForDump, click, touch,
+  winLevel, comparePictures, framesDrawn, rafIntervals, assert, noPageErrors,
+} from './page.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3 };   // a tall phone, high density
-const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1 }; // a wide desktop window
-const SHOT = { width: 576, height: 1024, deviceScaleFactor: 1 };    // the desktop's headless frame
 // A page screenshot of the play screen against the desktop's headless shot of the same replay: WebGL and
 // the software renderer filter scaled images a little differently at their edges.
 const TOLERANCE = { meanAbs: 2.0, over32: 0.02 };
@@ -43,152 +44,12 @@ function options(argv) {
   return o;
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// ---- The page --------------------------------------------------------------------------------------
-
-let siteUrl = null;  // the served site, set once it is up
-
-// Opens the game at `query` in `where` (a browser context) and waits for its first frame and, unless
-// `opening` is false, its opening moves; page errors fail the check that asked.
-async function openGame(where, query, viewport = SHOT, { opening = true } = {}) {
-  const page = await where.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
-  await page.setViewport(viewport);
-  await page.goto(siteUrl + query, { waitUntil: 'load' });
-  if (opening) await waitForGame(page); else await waitForStart(page);
-  page.errors = errors;
-  return page;
-}
-
-// The first frame, then the opening moves: the screen's controls take input once they are over, as a
-// person would wait for them.
-async function waitForGame(page) {
-  await waitForStart(page);
-  await waitForDump(page, '(d) => d.time >= 1.4', 'the opening moves');
-}
-
-async function waitForStart(page) {
-  await page.waitForFunction(() => window.marblesort && (marblesort.firstFrameMs !== null || marblesort.stage === 'failed'),
-    { timeout: 30000 });
-  const stage = await page.evaluate(() => marblesort.stage);
-  if (stage === 'failed') throw new Error(`the game did not start: ${await page.evaluate(() => marblesort.log.join(' | '))}`);
-}
-
-const dumpOf = (page) => page.evaluate(() => marblesort.dump());
-
-// Waits until `test(dump)` holds; `test` runs in the page, so it is given as source.
-async function waitForDump(page, test, what, timeout = 15000) {
-  try {
-    await page.waitForFunction(`(() => { const d = marblesort.dump(); return d !== null && (${test})(d); })()`,
-      { timeout, polling: 50 });
-  } catch {
-    const d = await dumpOf(page);
-    throw new Error(`waited in vain for ${what}; scene ${d?.scene}, popups ${JSON.stringify(d?.popups)}`);
-  }
-}
-
-const controlAt = (page, name) => page.evaluate((n) => marblesort.control(n), name);
-async function click(page, name) {
-  const { x, y } = await controlAt(page, name);
-  await page.mouse.click(x, y);
-}
-async function touch(page, name) {
-  const { x, y } = await controlAt(page, name);
-  await page.touchscreen.tap(x, y);
-}
-
-// The moves that win the board in the dump (tube numbers from 1), found breadth first under the game's
-// rules: a ball goes onto an empty tube or one of its own colour that is not full.
-function solve(board) {
-  const cap = 4;  // balls a tube holds
-  const start = board.colours.map((t) => [...t]);
-  const key = (s) => s.map((t) => t.join(',')).join('|');
-  const won = (s) => s.every((t) => t.length === 0 || (t.length === cap && t.every((c) => c === t[0])));
-  const seen = new Set([key(start)]);
-  let frontier = [{ s: start, moves: [] }];
-  while (frontier.length) {
-    const next = [];
-    for (const { s, moves } of frontier) {
-      if (won(s)) return moves;
-      for (let i = 0; i < s.length; i++) {
-        if (!s[i].length) continue;
-        const ball = s[i][s[i].length - 1];
-        for (let j = 0; j < s.length; j++) {
-          const to = s[j];
-          if (i === j || to.length >= cap || (to.length && to[to.length - 1] !== ball)) continue;
-          const n = s.map((t) => [...t]);
-          n[j].push(n[i].pop());
-          const k = key(n);
-          if (seen.has(k)) continue;
-          seen.add(k);
-          next.push({ s: n, moves: [...moves, [i + 1, j + 1]] });
-        }
-      }
-    }
-    frontier = next;
-  }
-  throw new Error('no solution found');
-}
-
-// Plays the level on screen to its end with `press` (a mouse click or a touch).
-async function winLevel(page, press) {
-  const d = await dumpOf(page);
-  for (const [from, to] of solve(d.board)) {
-    const landed = (await dumpOf(page)).board.colours[to - 1].length + 1;
-    await press(page, `tube:${from}`);
-    await waitForDump(page, '(d) => d.board && d.board.lifted !== null', `a ball lifted from tube ${from}`);
-    await sleep(250);  // a person's pace: the ball has risen
-    await press(page, `tube:${to}`);
-    await waitForDump(page, `(d) => d.popups.includes("LevelComplete") || ` +
-      `(d.board.lifted === null && d.board.colours[${to - 1}].length === ${landed})`, `the ball dropped on tube ${to}`);
-    await sleep(250);
-  }
-  await waitForDump(page, '(d) => !!d.nodes.next', 'the level complete popup');
-}
-
-// Mean absolute difference per channel, the share of channel values off by more than 32 and the largest
-// difference, of two pictures of one size (decoded in the page).
-async function comparePictures(page, pngA, pngB) {
-  return page.evaluate(async (a, b) => {
-    const pixels = async (data) => {
-      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const ctx = canvas.getContext('2d');
-      ctx.drawImage(bitmap, 0, 0);
-      return { w: bitmap.width, h: bitmap.height, px: ctx.getImageData(0, 0, bitmap.width, bitmap.height).data };
-    };
-    const [p, q] = [await pixels(a), await pixels(b)];
-    if (p.w !== q.w || p.h !== q.h) return { size: `${p.w}x${p.h} vs ${q.w}x${q.h}` };
-    let sum = 0, over = 0, n = 0, worst = 0;
-    for (let i = 0; i < p.px.length; i += 4) {
-      for (let c = 0; c < 3; c++, n++) {
-        const d = Math.abs(p.px[i + c] - q.px[i + c]);
-        sum += d;
-        if (d > 32) over++;
-        if (d > worst) worst = d;
-      }
-    }
-    return { meanAbs: sum / n, over32: over / n, worst };
-  }, pngA.toString('base64'), pngB.toString('base64'));
-}
-
 // A player at work on level 334 (seed 1): a tap on the next tube every 0.35 s from 1.5 s to `until`, so
 // balls rise, drop, and are refused (the refusals shake the screen); `then` lines follow.
 function playing334(until, then = '') {
   let text = '';
   for (let t = 1.5, k = 0; t < until; t += 0.35, k++) text += `at ${t.toFixed(2)} tap @tube:${(k % 14) + 1}\n`;
   return `?seed=1&ads=off&level=334&replay=${encodeURIComponent(text + then)}`;
-}
-
-// How the page's frames were drawn so far: whole, only where they changed, not at all (unchanged).
-async function framesDrawn(page) {
-  const [whole, part, unchanged] = (await page.evaluate(() => Module.ccall('marblesort_frames', 'string', [], [])))
-    .split(' ').map(Number);
-  return { whole, part, unchanged };
 }
 
 // ---- The checks ------------------------------------------------------------------------------------
@@ -223,9 +84,6 @@ async function checkAll(browser, checks, lanes) {
   for (const r of results) console.log(r.line);
   return results.map((r) => r.ok);
 }
-function assert(cond, message) { if (!cond) throw new Error(message); }
-function noPageErrors(page) { assert(!page.errors.length, `the page reported: ${page.errors.join('; ')}`); }
-
 function transferSize(site) {
   let total = 0;
   const parts = [];
@@ -255,20 +113,6 @@ function differingKeys(a, b) {
   return [...new Set([...Object.keys(a), ...Object.keys(b)])].filter((k) => JSON.stringify(a[k]) !== JSON.stringify(b[k]));
 }
 
-async function rafIntervals(page, seconds) {
-  return page.evaluate((ms) => new Promise((done) => {
-    const gaps = [];
-    let last = null;
-    const end = performance.now() + ms;
-    const frame = (t) => {
-      if (last !== null) gaps.push(t - last);
-      last = t;
-      if (t < end) requestAnimationFrame(frame); else done(gaps);
-    };
-    requestAnimationFrame(frame);
-  }), seconds * 1000);
-}
-
 async function main() {
   const o = options(process.argv.slice(2));
   const t0 = performance.now();
@@ -280,7 +124,7 @@ async function main() {
   const server = await serve(o.site);
   // As a browser for people does: sound waits for a gesture on the page.
   const { browser, close } = await launchBrowser({ extraArgs: ['--autoplay-policy=user-gesture-required'] });
-  siteUrl = server.url;
+  useSite(server.url);
   const checks = [
     ['a replay gives the same dump and picture as headless on the desktop', async (context) => {
       const desktop = await desktopReplay(o, replayText);
@@ -368,17 +212,19 @@ async function main() {
       });
       await sleep(300);
       const d0 = await dumpOf(page);
-      const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
+      const canvas = await page.evaluate(() => [canvas.width, canvas.height, canvas.style.width, canvas.style.height]);
       await touch(page, 'tube:2');
       await waitForDump(page, '(d) => d.board.lifted !== null', 'a lifted ball');
       await touch(page, 'tube:1');
       await waitForDump(page, `(d) => d.board.lifted === null && d.board.historyTop > ${d0.board.historyTop}`, 'the drop');
       const mice = await page.evaluate(() => window.__mice);
       assert(mice === 0, `${mice} mouse events reached the page`);
-      assert(canvas[0] === 1170 && canvas[1] === 2532, `the canvas is ${canvas} device pixels, not 1170 x 2532`);
+      // The phone's 9:16 screen as large as the page allows, drawn at the art's 1024 rows.
+      assert(canvas[2] === '390px' && canvas[3] === '693px', `the canvas shows as ${canvas[2]} x ${canvas[3]}, not 390 x 693`);
+      assert(canvas[0] === 576 && canvas[1] === 1024, `the canvas is ${canvas[0]} x ${canvas[1]} pixels, not 576 x 1024`);
       noPageErrors(page);
       await page.close();
-      return `canvas ${canvas[0]} x ${canvas[1]}, no mouse event`;
+      return `canvas ${canvas[0]} x ${canvas[1]} shown as ${canvas[2]} x ${canvas[3]}, no mouse event`;
     }],
 
     ['the page follows a resize and a phone turned on its side', async (context) => {
@@ -386,8 +232,10 @@ async function main() {
       fs.writeFileSync(path.join(o.out, 'phone.png'), await page.screenshot());
       for (const [name, vp] of [['desktop', DESKTOP], ['turned', { ...PHONE, width: PHONE.height, height: PHONE.width }]]) {
         await page.setViewport(vp);
-        await page.waitForFunction((w, h) => canvas.width === w && canvas.height === h,
-          { timeout: 5000 }, vp.width * vp.deviceScaleFactor, vp.height * vp.deviceScaleFactor);
+        // The 9:16 screen as tall as the page (both shapes are wider than that), at most 1024 canvas rows.
+        const rows = Math.min(vp.height * vp.deviceScaleFactor, 1024);
+        await page.waitForFunction((h, rows) => canvas.style.height === `${h}px` && canvas.height === rows,
+          { timeout: 5000 }, vp.height, rows);
         await sleep(200);
         fs.writeFileSync(path.join(o.out, `${name}.png`), await page.screenshot());
         // Still played where it is drawn.

@@ -162,23 +162,25 @@ void SdlRenderer::paintSurround() {
   surroundScreen_ = screen_;
 }
 
-std::uint64_t SdlRenderer::texturesMade() const { return SdlTexture::madeSoFar() + (copies_ ? copies_->made() : 0); }
+std::uint64_t SdlRenderer::texturesGone() const { return SdlTexture::goneSoFar() + (copies_ ? copies_->gone() : 0); }
 
 bool SdlRenderer::windowHoldsLastFrame() const {
   return redrawOnlyChanges_ && SDL_GetRenderTarget(r_) == nullptr && shownSize_.x == outW_ && shownSize_.y == outH_ &&
-         shownTexturesMade_ == texturesMade();
+         shownTexturesGone_ == texturesGone();
 }
 
 void SdlRenderer::endFrame() {
   counters_.hidden += list_.dropHidden();
   // Over the last frame's picture only what changed is drawn, and a pixel more around it: each area
   // drawn again from the bottom up, so a pixel two areas share comes out the same.
+  // Draws added over all of the last frame's (a popup coming up) are drawn over the picture as it is.
   std::optional<std::vector<SDL_Rect>> changed;
+  std::size_t drawnOver = list_.ops().size();
   if (windowHoldsLastFrame()) {
-    changed = list_.changedAreas(shown_);
+    changed = list_.changedAreas(shown_, &drawnOver);
     for (SDL_Rect& a : *changed) a = intersect({a.x - 1, a.y - 1, a.w + 2, a.h + 2}, {0, 0, outW_, outH_});
   }
-  lastFrameDrawn_ = !changed || !changed->empty();
+  lastFrameDrawn_ = !changed || !changed->empty() || drawnOver < list_.ops().size();
   ++(!changed ? counters_.wholeFrames : lastFrameDrawn_ ? counters_.partFrames : counters_.unchangedFrames);
   if (lastFrameDrawn_) {
     // Afterwards SDL's clip is what it was: the screen, where there is a surround to keep clear.
@@ -187,7 +189,8 @@ void SdlRenderer::endFrame() {
     if (!changed) {
       n = list_.execute(r_, restore);
     } else {
-      for (const SDL_Rect& a : *changed) n += list_.execute(r_, restore, &a);
+      for (const SDL_Rect& a : *changed) n += list_.execute(r_, restore, &a, 0, drawnOver);
+      n += list_.execute(r_, restore, nullptr, drawnOver);
     }
     counters_.copies += n.copies;
     counters_.scaled += n.scaled;
@@ -198,7 +201,7 @@ void SdlRenderer::endFrame() {
     if (redrawOnlyChanges_ && SDL_GetRenderTarget(r_) == nullptr) {
       std::swap(list_, shown_);
       shownSize_ = {outW_, outH_};
-      shownTexturesMade_ = texturesMade();
+      shownTexturesGone_ = texturesGone();
     }
   }
   clips_.clear();

@@ -109,8 +109,9 @@ class SdlRenderer final : public Renderer {
   void applyClip();
   /// The window still shows the frame last drawn into it, and its textures are those it was drawn with.
   [[nodiscard]] bool windowHoldsLastFrame() const;
-  /// Textures and resampled copies made so far: a new one may reuse the address of one freed.
-  [[nodiscard]] std::uint64_t texturesMade() const;
+  /// Textures and resampled copies freed so far: a new one may take the address of one freed, so a draw
+  /// of the last frame's is the same draw now only while none went.
+  [[nodiscard]] std::uint64_t texturesGone() const;
   [[nodiscard]] bool letterboxed() const;
 
   SDL_Renderer* r_;
@@ -127,12 +128,12 @@ class SdlRenderer final : public Renderer {
   int targetClip_ = 0;  // the whole target, for the surround
   Counters counters_;
   DrawList list_;
-  // The window's frame as last drawn, its size and how many textures existed then (redrawOnlyChanges_).
+  // The window's frame as last drawn, its size and how many textures had gone by then (redrawOnlyChanges_).
   bool redrawOnlyChanges_ = false;
   bool lastFrameDrawn_ = true;
   DrawList shown_;
   SDL_Point shownSize_{-1, -1};
-  std::uint64_t shownTexturesMade_ = 0;
+  std::uint64_t shownTexturesGone_ = 0;
   std::unique_ptr<SizedCopies> copies_;
   bool persistent_ = false;
   // The surround as last painted: where, in what colour, into which target.

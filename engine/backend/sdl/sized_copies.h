@@ -68,6 +68,8 @@ class SizedCopies {
   [[nodiscard]] std::size_t count() const { return entries_.size(); }
   /// Copies made since the start.
   [[nodiscard]] std::uint64_t made() const { return made_; }
+  /// Copies freed since the start.
+  [[nodiscard]] std::uint64_t gone() const { return gone_; }
 
  private:
   struct Key {
@@ -108,6 +110,7 @@ class SizedCopies {
   std::size_t bytes_ = 0;
   std::uint64_t frame_ = 1;
   std::uint64_t made_ = 0;
+  std::uint64_t gone_ = 0;
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::unordered_map<std::uint64_t, Asked> asked_;
   Copy untinted_;  // what find() returns for a fade
