@@ -1,5 +1,6 @@
 #include "shell/save_notice.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/core/action.h"
@@ -14,8 +15,11 @@ namespace {
 
 constexpr float kAboveEverything = 4.f;  // global z over the ad cover (3)
 constexpr eng::Color4B kPlate{22, 20, 58, 235};
-constexpr eng::Size kPlateSize{720, 176};
-constexpr float kPlateBottom = 800;  // design units: under the header, over the board's top row
+constexpr eng::Size kPlateSize{720, 176};  // the least it is; it grows downwards with its text
+constexpr float kPlateTop = 976;           // design units: under the header, over the board's top row
+constexpr float kTextWidth = kPlateSize.width - 48;
+constexpr float kMargin = 22;  // around the text, inside the plate
+constexpr float kGap = 12;     // between the title and the reason
 constexpr const char* kFont = "MONTSERRAT-SEMIBOLD.TTF";
 
 std::string& lastSaid() {
@@ -23,16 +27,22 @@ std::string& lastSaid() {
   return said;
 }
 
-// A label as the game's labels are: squeezed by Scale_XY so it looks right on the phone's screen.
-eng::Label* addLine(eng::Node* plate, const std::string& text, float size, float boxHeight, float y) {
-  eng::Label* label = eng::Label::createWithTTF(text, kFont, size, {kPlateSize.width - 48, boxHeight},
-                                                eng::Label::HAlign::Center, eng::Label::VAlign::Center);
-  label->setPosition(kPlateSize.width / 2, y);
+bool& setAsideTold() {
+  static bool told = false;
+  return told;
+}
+
+// A line as the game's labels are, squeezed by Scale_XY so it looks right on the phone's screen, wrapped
+// to the plate's width and as tall as its text, so nothing is cut off.
+eng::Label* makeLine(const std::string& text, float size) {
+  eng::Label* label =
+      eng::Label::createWithTTF(text, kFont, size, {kTextWidth, 0}, eng::Label::HAlign::Center, eng::Label::VAlign::Top);
   label->setScale(1.f, Scale_XY);
   label->setGlobalZOrder(kAboveEverything);
-  plate->addChild(label);
   return label;
 }
+
+float heightOf(const eng::Label* label) { return label->getContentSize().height * Scale_XY; }
 
 void show(const std::string& title, const std::string& reason) {
   eng::Director* d = eng::Director::getInstance();
@@ -44,16 +54,22 @@ void show(const std::string& title, const std::string& reason) {
     return;
   }
   if (eng::Node* old = scene->getChildByName(kName)) old->removeFromParent();
+  eng::Label* top = makeLine(title, 32);
+  eng::Label* below = reason.empty() ? nullptr : makeLine(reason, 21);
+  const float text = heightOf(top) + (below ? kGap + heightOf(below) : 0);
+  const float height = std::max(kPlateSize.height, text + 2 * kMargin);
   auto* plate = eng::LayerColor::create(kPlate);
   plate->setName(kName);
-  plate->setContentSize(kPlateSize);
-  plate->setPosition((d->getWinSize().width - kPlateSize.width) / 2, kPlateBottom);
+  plate->setContentSize({kPlateSize.width, height});
+  plate->setPosition((d->getWinSize().width - kPlateSize.width) / 2, kPlateTop - height);
   plate->setGlobalZOrder(kAboveEverything);
-  if (reason.empty()) {
-    addLine(plate, title, 32, kPlateSize.height, kPlateSize.height / 2);
-  } else {
-    addLine(plate, title, 32, 56, kPlateSize.height - 40);
-    addLine(plate, reason, 21, 100, 62);
+  // The text stands in the middle of the plate, the title over the reason.
+  const float textTop = (height + text) / 2;
+  top->setPosition(kPlateSize.width / 2, textTop - heightOf(top) / 2);
+  plate->addChild(top);
+  if (below) {
+    below->setPosition(kPlateSize.width / 2, textTop - heightOf(top) - kGap - heightOf(below) / 2);
+    plate->addChild(below);
   }
   scene->addChild(plate, 1 << 30);
   plate->runAction(eng::Sequence::create(
@@ -70,6 +86,10 @@ std::string textFor(const eng::KeyValueStore::Status& status) {
 }
 
 void afterWrite(const eng::KeyValueStore::Status& status) {
+  if (!status.setAside.empty() && !setAsideTold()) {
+    setAsideTold() = true;
+    show(kSetAside, kSetAsideReason);
+  }
   std::string& said = lastSaid();
   if (status.saved()) {
     if (said.empty()) return;
@@ -77,12 +97,17 @@ void afterWrite(const eng::KeyValueStore::Status& status) {
     show(kSavedAgain, "");
     return;
   }
+  // Writes the storage has yet to confirm are on their way, not lost: nothing to tell.
+  if (!status.failing()) return;
   const std::string error = status.lastError.empty() ? "unsaved" : status.lastError;
   if (error == said) return;
   said = error;
   show(kCannotSave, textFor(status));
 }
 
-void reset() { lastSaid().clear(); }
+void reset() {
+  lastSaid().clear();
+  setAsideTold() = false;
+}
 
 }  // namespace save_notice

@@ -24,11 +24,13 @@
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/director.h"
 #include "engine/core/view.h"
+#include "engine/services/key_value_store.h"
 #include "program/ahead_of_use.h"
 #include "program/controls.h"
 #include "program/marblesort/replay_file.h"
 #include "program/options.h"
 #include "program/session.h"
+#include "shell/save_notice.h"
 
 namespace {
 
@@ -37,7 +39,16 @@ struct PageRun {
   std::unique_ptr<Session> session;
   AheadOfUse ahead{gameAssets()};
   bool shown = false;
+  double endedAt = -1;  // when the run ended (ms), while the store's last writes are still being confirmed
 };
+
+// The browser answers the store's writes later: each frame the store takes in its answers (and tries refused
+// writes again), and the player hears when saving fails or works again.
+void takeInSaving(eng::SdlPlatform& platform) {
+  eng::KeyValueStore& store = platform.store();
+  store.poll();
+  save_notice::afterWrite(store.status());
+}
 
 PageRun& run() {
   static PageRun r;
@@ -67,18 +78,28 @@ void tellPage(const char* stage, int status) {
       stage, status);
 }
 
+// How long an ended run waits for the browser to confirm its last writes before it says how it ended.
+constexpr double kConfirmWaitMs = 3000;
+
 void frame() {
   PageRun& r = run();
-  const long shownBefore = r.platform->framesShown();
-  if (r.session->step()) {
-    if (!r.shown) {
-      r.shown = true;
-      tellPage("first-frame", 0);
+  if (r.endedAt < 0) {
+    const long shownBefore = r.platform->framesShown();
+    const bool goOn = r.session->step();
+    takeInSaving(*r.platform);
+    if (goOn) {
+      if (!r.shown) {
+        r.shown = true;
+        tellPage("first-frame", 0);
+      }
+      // A frame that drew nothing leaves time to read ahead what the game will want next.
+      if (r.platform->framesShown() == shownBefore) r.ahead.readNext();
+      return;
     }
-    // A frame that drew nothing leaves time to read ahead what the game will want next.
-    if (r.platform->framesShown() == shownBefore) r.ahead.readNext();
-    return;
+    r.endedAt = emscripten_get_now();
   }
+  r.platform->store().poll();
+  if (r.platform->store().status().confirming && emscripten_get_now() - r.endedAt < kConfirmWaitMs) return;
   emscripten_cancel_main_loop();
   const int status = r.session->finish();
   // The game goes (and its sound with it) before the page shows its end screen.

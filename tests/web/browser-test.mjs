@@ -215,6 +215,7 @@ async function main() {
       const canvas = await page.evaluate(() => [canvas.width, canvas.height, canvas.style.width, canvas.style.height]);
       await touch(page, 'tube:2');
       await waitForDump(page, '(d) => d.board.lifted !== null', 'a lifted ball');
+      await sleep(250);  // a person's pace: the ball has risen (the board takes no tap while it rises)
       await touch(page, 'tube:1');
       await waitForDump(page, `(d) => d.board.lifted === null && d.board.historyTop > ${d0.board.historyTop}`, 'the drop');
       const mice = await page.evaluate(() => window.__mice);
