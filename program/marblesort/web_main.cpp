@@ -10,7 +10,8 @@
 // What the page can call (exported): marblesort_dump(path) writes the state dump now; marblesort_control(name)
 // says where a control is; marblesort_frames() tells how the frames were drawn; marblesort_input_now() takes in the
 // window's pending events at once, so a tab put behind another goes quiet right away rather than at its next frame,
-// which a hidden tab does not get.
+// which a hidden tab does not get; marblesort_back() is the browser's Back; marblesort_pause(on) holds the game in
+// the background while the page asks for the phone upright.
 #include <emscripten.h>
 
 #include <charconv>
@@ -23,6 +24,7 @@
 #include "app/game_application.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/director.h"
+#include "engine/core/layer.h"
 #include "engine/core/view.h"
 #include "engine/services/key_value_store.h"
 #include "program/ahead_of_use.h"
@@ -102,10 +104,12 @@ void frame() {
   if (r.platform->store().status().confirming && emscripten_get_now() - r.endedAt < kConfirmWaitMs) return;
   emscripten_cancel_main_loop();
   const int status = r.session->finish();
+  const bool replayFailed = status == 2;  // finish() says 2 only after a replay error
   // The game goes (and its sound with it) before the page shows its end screen.
   r.session.reset();
   r.platform.reset();
-  tellPage("ended", status);
+  // A replay that could not go on ends on the failure screen, its reason (the last line printed) shown.
+  tellPage(replayFailed ? "failed" : "ended", status);
 }
 
 int fail(const std::string& message, int status) {
@@ -147,6 +151,20 @@ EMSCRIPTEN_KEEPALIVE const char* marblesort_frames() {
 
 EMSCRIPTEN_KEEPALIVE void marblesort_input_now() {
   if (run().platform) (void)run().platform->input().pump();
+}
+
+// The browser's Back: the game's back key, as Escape is.
+EMSCRIPTEN_KEEPALIVE void marblesort_back() {
+  if (run().platform && run().session) run().platform->keyRelease(eng::kKeyBack);
+}
+
+// The page holds the game in the background while it asks for the phone upright, and lets it go on.
+EMSCRIPTEN_KEEPALIVE void marblesort_pause(int on) {
+  if (!run().platform || !run().session) return;
+  if (on)
+    run().platform->enterBackground();
+  else
+    run().platform->enterForeground();
 }
 
 }  // extern "C"
