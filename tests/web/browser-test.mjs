@@ -8,6 +8,7 @@
 // tests/web/run.sh builds everything first.
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -15,15 +16,16 @@ import { promisify } from 'node:util';
 import { launchBrowser } from '../../tools/web/browser.mjs';
 import { serve } from '../../tools/web/serve.mjs';
 import {
-  PHONE, DESKTOP, SHOT, sleep, useSite, openGame, waitForGame, waitForStart, dumpOf, waitForDump, click, touch,
-  winLevel, comparePictures, framesDrawn, rafIntervals, assert, noPageErrors,
+  PHONE, TOUCH_PHONE, DESKTOP, SHOT, sleep, useSite, openGame, waitForGame, waitForStart, dumpOf, waitForDump, click,
+  touch, winLevel, comparePictures, framesDrawn, assert, noPageErrors, storedEntries, storageThatFillsUp,
 } from './page.mjs';
+import { SCREENS, measureScreen, figureLine } from './frame-figures.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 // A page screenshot of the play screen against the desktop's headless shot of the same replay: WebGL and
 // the software renderer filter scaled images a little differently at their edges.
 const TOLERANCE = { meanAbs: 2.0, over32: 0.02 };
-const GOALS = { transferMB: 2.0, firstFrameMs: 1000, worstFrameMs: 20, testSeconds: 60 };
+const GOALS = { transferMB: 2.0, firstFrameMs: 1000, worstFrameMs: 20, repeatVisitKB: 50, testSeconds: 60 };
 // Checks that play at the same time (each in a window of its own): their waits are mostly the game's own
 // animations, which run in real time, so they overlap well even on two cores.
 const LANES = 4;
@@ -88,7 +90,7 @@ function transferSize(site) {
   let total = 0;
   const parts = [];
   for (const f of fs.readdirSync(site).sort()) {
-    if (!['.wasm', '.js', '.data'].includes(path.extname(f))) continue;
+    if (!['.wasm', '.js', '.data'].includes(path.extname(f)) || f === 'sw.js') continue;
     const data = fs.readFileSync(path.join(site, f));
     const gz = zlib.gzipSync(data).length;
     total += gz;
@@ -116,8 +118,10 @@ function differingKeys(a, b) {
 async function main() {
   const o = options(process.argv.slice(2));
   const t0 = performance.now();
-  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
-    if (!fs.existsSync(path.join(o.site, f))) throw new Error(`no ${f} in ${o.site}: build the web preset first (tests/web/run.sh)`);
+  for (const f of ['index.html', 'sw.js', 'manifest.webmanifest', /^index\.[0-9a-f]{12}\.js$/, /^index\.[0-9a-f]{12}\.wasm$/,
+    /^index\.[0-9a-f]{12}\.data$/]) {
+    const there = fs.existsSync(o.site) && fs.readdirSync(o.site).some((n) => (typeof f === 'string' ? n === f : f.test(n)));
+    if (!there) throw new Error(`no ${f} in ${o.site}: build the web preset first (tests/web/run.sh)`);
   }
   fs.mkdirSync(o.out, { recursive: true });
   const replayText = fs.readFileSync(path.join(repo, 'tests/web/level1.replay'), 'utf8');
@@ -287,26 +291,152 @@ async function main() {
       return 'LevelOpen 3 in both tabs and in a third';
     }],
 
-    ['absurd saved values read as the desktop reads them, and are corrected', async (context) => {
+    ['an earlier save in localStorage is carried over: absurd values read as the desktop reads them and corrected, ' +
+      'a broken entry set aside and the player told', async (context) => {
       const page = await openGame(context, '?ads=off', SHOT);
-      await page.evaluate(() => {
+      // A browser that has only the earlier version's save, with odd values and a broken entry in it.
+      await page.evaluate(() => new Promise((done) => {
         for (let i = localStorage.length - 1; i >= 0; i--) if (localStorage.key(i).startsWith('marblesort/')) localStorage.removeItem(localStorage.key(i));
         localStorage.setItem('marblesort/base/1/hand', JSON.stringify({ values: {
           FirstTimeLaunchKX: { type: 'bool', value: 1 }, LevelOpen: { type: 'int', value: 99999 },
           SelectedBall: { type: 'int', value: 'blue' }, ThemeUnLock1: { type: 'bool', value: 7 } } }));
         localStorage.setItem('marblesort/op/2/hand', '{broken');
-      });
+        const req = indexedDB.open('marblesort', 1);
+        req.onsuccess = () => {
+          const tx = req.result.transaction('entries', 'readwrite');
+          tx.objectStore('entries').clear();
+          tx.oncomplete = () => { req.result.close(); done(); };
+        };
+      }));
       await page.reload({ waitUntil: 'load' });
       await waitForGame(page);
+      const told = !!(await dumpOf(page)).nodes.save_notice;
       await click(page, 'play');
-      await waitForDump(page, '(d) => d.scene === "LevelScreen"', 'the level select screen');
+      await waitForDump(page, '(d) => d.scene === "LevelScreen" && d.saving.saved', 'the level select screen, the save confirmed');
       const s = (await dumpOf(page)).store;
-      const moved = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('marblesort/corrupt/')).length);
+      const entries = await storedEntries(page);
+      const moved = Object.keys(entries).filter((k) => k.startsWith('marblesort/corrupt/')).length;
+      const left = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('marblesort/')));
       assert(s.LevelOpen === 336 && s.SelectedBall === 1 && s.ThemeUnLock1 === true, `the store reads ${JSON.stringify(s)}`);
-      assert(moved === 1, `${moved} damaged entries moved aside`);
+      assert(moved === 1, `${moved} damaged entries set aside`);
+      assert(left.length === 0, `localStorage still holds ${left.join(', ')}`);
+      assert(told, 'the player was not told of the entry set aside');
       noPageErrors(page);
       await page.close();
-      return `LevelOpen 99999 -> 336, SelectedBall "blue" -> 1, the broken entry moved aside`;
+      return `LevelOpen 99999 -> 336, SelectedBall "blue" -> 1, carried into IndexedDB, the broken entry set aside and told`;
+    }],
+
+    ['storage full: the player is told, and the win is saved once there is room again', async (context) => {
+      const page = await openGame(context, '?seed=1&ads=off&level=1', SHOT, { before: storageThatFillsUp });
+      await page.evaluate(() => { window.storageFull = true; });
+      await winLevel(page, click);
+      await waitForDump(page, '(d) => d.store.LevelOpen === 2 && d.saving.lastError !== ""', 'the refused save');
+      const refused = await dumpOf(page);
+      assert(!refused.saving.saved && refused.saving.unsaved.includes('LevelOpen'), `saving ${JSON.stringify(refused.saving)}`);
+      assert(/storage for this game is full/.test(refused.saving.lastError) && !/Quota|Error/.test(refused.saving.lastError),
+        `the reason is not in plain words: ${refused.saving.lastError}`);
+      assert(!!refused.nodes.save_notice, 'the player was not told');
+      await page.evaluate(() => { window.storageFull = false; });  // room again
+      await waitForDump(page, '(d) => d.saving.saved && !!d.nodes.save_notice', 'the unlock saved, and said so', 10000);
+      await page.reload({ waitUntil: 'load' });
+      await waitForStart(page);
+      const kept = (await dumpOf(page)).store.LevelOpen;
+      assert(kept === 2, `after the reload LevelOpen is ${kept}`);
+      noPageErrors(page);
+      await page.close();
+      return `refused as full ("${refused.saving.lastError}"), saved once there was room, LevelOpen ${kept} after a reload`;
+    }],
+
+    ['a level won is kept when the browser is killed 100 ms after it was saved', async () => {
+      const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'marblesort-kill-'));
+      try {
+        let b = await launchBrowser({ profile });
+        let page = await openGame(b.browser.defaultBrowserContext(), '?seed=1&ads=off&level=1', SHOT);
+        await winLevel(page, click);
+        await waitForDump(page, '(d) => d.store.LevelOpen === 2 && d.saving.saved', 'the unlock saved');
+        await sleep(100);
+        await b.kill();
+        b = await launchBrowser({ profile });
+        try {
+          page = await openGame(b.browser.defaultBrowserContext(), '?ads=off', SHOT, { opening: false });
+          const kept = (await dumpOf(page)).store.LevelOpen;
+          assert(kept === 2, `after the kill LevelOpen is ${kept}`);
+          noPageErrors(page);
+          return `LevelOpen ${kept} after a SIGKILL 100 ms after it was reported saved, relaunched on the same profile`;
+        } finally {
+          await b.close();
+        }
+      } finally {
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
+    }],
+
+    ['the browser\'s Back is the back key: level select to home in the same page, then the quit prompt', async (context) => {
+      const page = await openGame(context, '?ads=off', TOUCH_PHONE);
+      const entries = await page.evaluate(() => history.length);
+      await touch(page, 'play');
+      await waitForDump(page, '(d) => d.scene === "LevelScreen" && d.input.keys', 'the level select taking its back key');
+      const url = page.url();
+      await page.goBack();
+      await waitForDump(page, '(d) => d.scene === "MainScreen"', 'home after Back');
+      assert(page.url() === url, `the page went to ${page.url()}`);
+      assert(await page.evaluate(() => history.length) === entries, 'Back left a history entry behind');
+      // Forward has nowhere to go (the browser says so), and the game stays where it is.
+      const forward = await page.goForward().then(() => 'went', () => 'nowhere');
+      await sleep(300);
+      assert(forward === 'nowhere' && (await dumpOf(page)).scene === 'MainScreen', `Forward ${forward}, to ${(await dumpOf(page)).scene}`);
+      await waitForDump(page, '(d) => d.input.keys', 'home taking its back key');
+      await page.goBack();
+      await waitForDump(page, '(d) => d.host.some((c) => c[0] === "exitpopup")', 'the quit prompt');
+      assert(await page.evaluate(() => marblesort.stage) === 'running' && page.url() === url, 'the page left on Back at home');
+      await page.keyboard.press('Enter');  // Yes
+      await page.waitForFunction(() => marblesort.stage === 'ended', { timeout: 10000 });
+      noPageErrors(page);
+      await page.close();
+      return `two Backs: level select -> home -> "Quit Marble Sort?", Yes ended the game; history kept at ${entries} entries`;
+    }],
+
+    ['the page is an installable web app that starts with no network after one visit', async () => {
+      // Installing is not offered in a private window: this check uses the browser's own profile.
+      const page = await openGame(browser.defaultBrowserContext(), '?ads=off', PHONE);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 10000 });
+      const cdp = await page.createCDPSession();
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert(!installabilityErrors.length, `installability: ${JSON.stringify(installabilityErrors)}`);
+      const look = await page.evaluate(async () => {
+        const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+        return { manifest, themeColor: document.querySelector('meta[name=theme-color]').content,
+          surround: getComputedStyle(document.body).backgroundColor };
+      });
+      const m = look.manifest;
+      const sizes = m.icons.map((i) => `${i.sizes}${i.purpose === 'maskable' ? ' maskable' : ''}`);
+      assert(['192x192', '512x512', '512x512 maskable'].every((k) => sizes.includes(k)), `icons ${sizes}`);
+      assert(m.orientation === 'portrait' && ['standalone', 'fullscreen'].includes(m.display), `${m.display}, ${m.orientation}`);
+      assert(look.themeColor === m.theme_color && m.theme_color === '#0e163a' && look.surround === 'rgb(14, 22, 58)',
+        `theme ${look.themeColor}, manifest ${m.theme_color}, surround ${look.surround}`);
+      await page.setOfflineMode(true);
+      try {
+        await page.reload({ waitUntil: 'load' });
+        await waitForGame(page);
+      } finally {
+        await page.setOfflineMode(false);
+      }
+      noPageErrors(page);
+      await page.close();
+      return `no installability errors; icons ${sizes.join(', ')}; started again offline`;
+    }],
+
+    ['a replay naming an unknown control ends on the failure screen with its reason', async (context) => {
+      const page = await openGame(context, `?ads=off&replay=${encodeURIComponent('at 1.3 tap @nosuchcontrol\nat 3 end\n')}`, SHOT,
+        { opening: false });
+      await page.waitForFunction(() => marblesort.stage !== 'running', { timeout: 10000 });
+      const shown = await page.evaluate(() => ({ stage: marblesort.stage, failed: !document.getElementById('failed').hidden,
+        why: document.getElementById('why').textContent }));
+      assert(shown.stage === 'failed' && shown.failed, `stage ${shown.stage}`);
+      assert(shown.why.includes('nosuchcontrol'), `the reason shown: ${shown.why}`);
+      await page.close();
+      return `"${shown.why}"`;
     }],
 
     ['the exit prompt\'s Yes leaves a quiet end screen with a way to play again', async (context) => {
@@ -350,23 +480,26 @@ async function main() {
     firsts.sort((a, b) => a - b);
     figures.push(`first frame from navigation, chromium pinned to cores ${o.cores}: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms ` +
       `(median ${firsts[1].toFixed(0)}, goal <= ${GOALS.firstFrameMs})`);
-    // The play screen of level 334 while a player taps away at it, still between the taps.
+    // What the server sent: a first visit (the page, its files as the browser takes them compressed, and the
+    // service worker keeping them), then the same address again with the service worker in charge.
     {
       const context = await pinned.browser.createBrowserContext();
-      const page = await openGame(context, playing334(14, 'at 60 end\n'), SHOT, { opening: false });
-      await sleep(1500);  // the balls have dropped in
-      const before = await framesDrawn(page);
-      const gaps = await rafIntervals(page, 10);
-      const after = await framesDrawn(page);
-      const worst = Math.max(...gaps);
-      const fps = 1000 * gaps.length / gaps.reduce((a, b) => a + b, 0);
-      figures.push(`frames on the play screen of level 334 played, a tap each 0.35 s (576 x 1024, pinned to cores ${o.cores}), 10 s: ` +
-        `${fps.toFixed(1)} fps, worst ${worst.toFixed(1)} ms, ${gaps.filter((g) => g > GOALS.worstFrameMs).length} over ` +
-        `${GOALS.worstFrameMs} ms; frames drawn whole ${after.whole - before.whole}, in part ${after.part - before.part}, ` +
-        `left out ${after.unchanged - before.unchanged}`);
-      noPageErrors(page);
+      const before = server.bytesSent();
+      const page = await openGame(context, '?ads=off', PHONE, { opening: false });
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 15000 });
+      await sleep(500);  // the service worker has kept its files
+      const first = server.bytesSent() - before;
+      const again = server.bytesSent();
+      await page.goto(page.url(), { waitUntil: 'load' });
+      await waitForStart(page);
+      const repeat = server.bytesSent() - again;
+      figures.push(`a first visit transferred ${(first / 1e6).toFixed(3)} MB (compressed as sent); a repeat visit ` +
+        `${(repeat / 1e3).toFixed(1)} KB (goal < ${GOALS.repeatVisitKB} KB)`);
       await context.close();
     }
+    // The five screens a phone player spends time on, by touch at 3 device pixels a page pixel (the play
+    // screen of level 334 among them, tapped as a player does).
+    for (const screen of SCREENS) figures.push(figureLine(await measureScreen(pinned.browser, screen, { seconds: 3 }), o.cores));
   } finally { await pinned.close(); await server.close(); }
 
   const seconds = (performance.now() - t0) / 1000;

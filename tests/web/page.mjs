@@ -14,9 +14,11 @@ let siteUrl = null;  // the served site, set once it is up
 export function useSite(url) { siteUrl = url; }
 
 // Opens the game at `query` in `where` (a browser context) and waits for its first frame and, unless
-// `opening` is false, its opening moves; page errors fail the check that asked.
-export async function openGame(where, query, viewport = SHOT, { opening = true } = {}) {
+// `opening` is false, its opening moves; page errors fail the check that asked. `before(page)` runs
+// before the page is loaded (to put something into every document it loads).
+export async function openGame(where, query, viewport = SHOT, { opening = true, before = null } = {}) {
   const page = await where.newPage();
+  if (before) await before(page);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
@@ -164,3 +166,44 @@ export async function rafIntervals(page, seconds) {
 
 export function assert(cond, message) { if (!cond) throw new Error(message); }
 export function noPageErrors(page) { assert(!page.errors.length, `the page reported: ${page.errors.join('; ')}`); }
+
+// The entries of the game's store in the page's IndexedDB: { key: value }.
+export function storedEntries(page) {
+  return page.evaluate(() => new Promise((done, fail) => {
+    const req = indexedDB.open('marblesort', 1);
+    req.onerror = () => fail(req.error);
+    req.onsuccess = () => {
+      const tx = req.result.transaction('entries', 'readonly');
+      const store = tx.objectStore('entries');
+      const keys = store.getAllKeys(), values = store.getAll();
+      tx.oncomplete = () => {
+        const out = {};
+        keys.result.forEach((k, i) => { out[k] = values.result[i]; });
+        req.result.close();
+        done(out);
+      };
+    };
+  }));
+}
+
+// The page's saving as the state dump has it, once the browser has answered what is on its way.
+export const savingOf = async (page) => (await dumpOf(page)).saving;
+
+// A browser whose storage for the site is full, at the test's say: while window.storageFull is true,
+// every write transaction of the page's IndexedDB is refused as a full storage refuses it (aborted, its
+// error a QuotaExceededError). A browser's quota cannot be brought down to the game's few entries here.
+export async function storageThatFillsUp(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.storageFull = false;
+    const error = Object.getOwnPropertyDescriptor(IDBTransaction.prototype, 'error').get;
+    Object.defineProperty(IDBTransaction.prototype, 'error', { get() { return this.refusedAs ?? error.call(this); } });
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (!window.storageFull || this.transaction.mode !== 'readwrite') return put.apply(this, args);
+      this.transaction.refusedAs = new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      this.transaction.abort();
+      return null;
+    };
+  });
+}
+
