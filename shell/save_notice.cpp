@@ -35,8 +35,8 @@ bool& setAsideTold() {
 // A line as the game's labels are, squeezed by Scale_XY so it looks right on the phone's screen, wrapped
 // to the plate's width and as tall as its text, so nothing is cut off.
 eng::Label* makeLine(const std::string& text, float size) {
-  eng::Label* label =
-      eng::Label::createWithTTF(text, kFont, size, {kTextWidth, 0}, eng::Label::HAlign::Center, eng::Label::VAlign::Top);
+  eng::Label* label = eng::Label::createWithTTF(text, kFont, size, {kTextWidth, 0}, eng::Label::HAlign::Center,
+                                                eng::Label::VAlign::Top);
   label->setScale(1.f, Scale_XY);
   label->setGlobalZOrder(kAboveEverything);
   return label;

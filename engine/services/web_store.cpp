@@ -461,7 +461,8 @@ void WebStore::poll() {
     inFlight_.clear();
   }
   // What was written while a batch was on its way goes now; what was refused, a little later.
-  if (inFlightTicket_ == 0 && !pending_.empty() && (lastError_.empty() || storage_->nowMs() >= retryAtMs_)) (void)save();
+  if (inFlightTicket_ == 0 && !pending_.empty() && (lastError_.empty() || storage_->nowMs() >= retryAtMs_))
+    (void)save();
 }
 
 // A refused batch goes back in front of what was written since, each key's writes in the order made.
