@@ -33,14 +33,30 @@ struct Origin {
   std::string refuse;  // set: every setItem throws this
 };
 
-class Tab final : public eng::BrowserStorage {
+// A page's own copy of the storage, which its reads are answered from.
+class PageCopy : public eng::BrowserStorage {
  public:
-  explicit Tab(Origin& o) : origin_(o), copy_(o.items) {}
+  explicit PageCopy(const std::map<std::string, std::string>& items) : copy_(items) {}
   [[nodiscard]] std::optional<std::string> get(const std::string& key) const override {
     const auto it = copy_.find(key);
     if (it == copy_.end()) return std::nullopt;
     return it->second;
   }
+  [[nodiscard]] std::vector<std::string> keys(const std::string& prefix) const override {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : copy_)
+      if (k.rfind(prefix, 0) == 0) out.push_back(k);
+    return out;
+  }
+  [[nodiscard]] std::string unavailable() const override { return {}; }
+
+ protected:
+  std::map<std::string, std::string> copy_;
+};
+
+class Tab final : public PageCopy {
+ public:
+  explicit Tab(Origin& o) : PageCopy(o.items), origin_(o) {}
   std::string set(const std::string& key, const std::string& value) override {
     if (!origin_.refuse.empty()) return origin_.refuse;
     copy_[key] = value;
@@ -51,15 +67,8 @@ class Tab final : public eng::BrowserStorage {
     copy_.erase(key);
     origin_.items.erase(key);
   }
-  [[nodiscard]] std::vector<std::string> keys(const std::string& prefix) const override {
-    std::vector<std::string> out;
-    for (const auto& [k, v] : copy_)
-      if (k.rfind(prefix, 0) == 0) out.push_back(k);
-    return out;
-  }
   [[nodiscard]] std::uint64_t version() const override { return version_; }
   [[nodiscard]] double nowMs() const override { return origin_.nowMs; }
-  [[nodiscard]] std::string unavailable() const override { return {}; }
   /// The browser hands on what the other tabs wrote.
   void deliver() {
     copy_ = origin_.items;
@@ -68,21 +77,15 @@ class Tab final : public eng::BrowserStorage {
 
  private:
   Origin& origin_;
-  std::map<std::string, std::string> copy_;
   std::uint64_t version_ = 0;
 };
 
 // A database as a browser's IndexedDB works for one page: sets and removes gather in a batch, commit()
 // hands it over, and the answer comes later (answer()): confirmed, the batch is in the shared storage;
 // refused, it never was, and the page's copy loses it again.
-class Database final : public eng::BrowserStorage {
+class Database final : public PageCopy {
  public:
-  explicit Database(Origin& o) : origin_(o), copy_(o.items) {}
-  [[nodiscard]] std::optional<std::string> get(const std::string& key) const override {
-    const auto it = copy_.find(key);
-    if (it == copy_.end()) return std::nullopt;
-    return it->second;
-  }
+  explicit Database(Origin& o) : PageCopy(o.items), origin_(o) {}
   std::string set(const std::string& key, const std::string& value) override {
     remember(key);
     copy_[key] = value;
@@ -92,15 +95,8 @@ class Database final : public eng::BrowserStorage {
     remember(key);
     copy_.erase(key);
   }
-  [[nodiscard]] std::vector<std::string> keys(const std::string& prefix) const override {
-    std::vector<std::string> out;
-    for (const auto& [k, v] : copy_)
-      if (k.rfind(prefix, 0) == 0) out.push_back(k);
-    return out;
-  }
   [[nodiscard]] std::uint64_t version() const override { return version_; }
   [[nodiscard]] double nowMs() const override { return origin_.nowMs; }
-  [[nodiscard]] std::string unavailable() const override { return {}; }
   std::uint64_t commit() override {
     if (open_.empty()) return 0;
     batches_.push_back({++tickets_, std::move(open_)});
@@ -144,7 +140,6 @@ class Database final : public eng::BrowserStorage {
     open_[key] = it == copy_.end() ? std::nullopt : std::optional<std::string>(it->second);
   }
   Origin& origin_;
-  std::map<std::string, std::string> copy_;
   std::map<std::string, std::optional<std::string>> open_;
   std::vector<Batch> batches_;
   std::vector<Outcome> answers_;
