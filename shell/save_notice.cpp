@@ -12,6 +12,11 @@ std::string& lastSaid() {
   return said;
 }
 
+bool& setAsideTold() {
+  static bool told = false;
+  return told;
+}
+
 void show(const std::string& title, const std::string& reason) { notice_plate::show(kName, title, reason, kShownFor); }
 
 }  // namespace
@@ -24,6 +29,10 @@ std::string textFor(const eng::KeyValueStore::Status& status) {
 }
 
 void afterWrite(const eng::KeyValueStore::Status& status) {
+  if (!status.setAside.empty() && !setAsideTold()) {
+    setAsideTold() = true;
+    show(kSetAside, kSetAsideReason);
+  }
   std::string& said = lastSaid();
   if (status.saved()) {
     if (said.empty()) return;
@@ -31,12 +40,17 @@ void afterWrite(const eng::KeyValueStore::Status& status) {
     show(kSavedAgain, "");
     return;
   }
+  // Writes the storage has yet to confirm are on their way, not lost: nothing to tell.
+  if (!status.failing()) return;
   const std::string error = status.lastError.empty() ? "unsaved" : status.lastError;
   if (error == said) return;
   said = error;
   show(kCannotSave, textFor(status));
 }
 
-void reset() { lastSaid().clear(); }
+void reset() {
+  lastSaid().clear();
+  setAsideTold() = false;
+}
 
 }  // namespace save_notice

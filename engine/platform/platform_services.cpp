@@ -7,7 +7,7 @@
 #include "engine/services/recording_audio.h"
 #include "engine/services/services.h"
 #ifdef __EMSCRIPTEN__
-#include "engine/services/local_storage.h"
+#include "engine/services/browser_storage.h"
 #else
 #include "engine/services/sqlite_store.h"
 #endif
@@ -23,9 +23,9 @@ PlatformServices::~PlatformServices() { uninstall(); }
 bool PlatformServices::install(const std::string& storePath, const Outputs& outputs) {
   uninstall();
 #ifdef __EMSCRIPTEN__
-  // A page has one place to keep its values: its origin's localStorage.
+  // A page keeps its values in its origin's storage in the browser.
   (void)storePath;
-  StoreOpening opened = openLocalStorageStore();
+  StoreOpening opened = openBrowserStore();
 #else
   StoreOpening opened = openSqliteStore(storePath);
 #endif

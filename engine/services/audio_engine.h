@@ -25,6 +25,9 @@ class AudioEngine {
   /// recorded), `pan` -1 (left) .. 1 (right), `gain` 0..1 on top of the effects volume. Returns an id
   /// for stopEffect, valid until the effect ends; ids are positive and never reused in a run.
   virtual int playEffect(std::string path, bool loop, float pitch, float pan, float gain) = 0;
+  /// Reads effect `path` now, without playing it, so that its first play does not wait for it; a no-op
+  /// unless a backend reads its effects.
+  virtual void loadEffect(const std::string& path) { (void)path; }
   /// Stops the effect with `id`; unknown or finished ids are ignored.
   virtual void stopEffect(int id) = 0;
   /// Sets the volume applied to every effect, 0..1 (clamped), including those already playing.

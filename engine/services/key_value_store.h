@@ -5,7 +5,9 @@
 //  - a read of a missing key gives false / 0;
 //  - every write is tried at once and answers whether it reached durable storage. A write that did not is
 //    kept in memory (reads answer it as written, so the game plays on) and is tried again, with every
-//    other unsaved write, on the next write or flush. Nothing is ever reported as saved that is not;
+//    other unsaved write, on the next write or flush (and, where the storage answers later, on poll()).
+//    Nothing is ever reported as saved that is not: a write the storage has taken but not yet confirmed
+//    (a browser's database) is unsaved, and confirming, until the confirmation comes;
 //  - status() says whether everything written is saved and, if not, why: the one place the game and the
 //    state dump learn that progress cannot be saved;
 //  - the read-modify-writes (raiseInt, setIfAbsent, replaceIf) are atomic against another process on
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -46,12 +49,23 @@ class KeyValueStore {
 
   /// Whether what was written is on durable storage.
   struct Status {
+    Status() = default;
+    Status(std::string error, std::vector<std::string> unsaved)
+        : lastError(std::move(error)), unsavedKeys(std::move(unsaved)) {}
     /// Why the store cannot save right now (the open could not use the storage, or the last write failed);
     /// empty once a save succeeds. One line, naming the path.
     std::string lastError;
     /// Keys whose latest value is only in memory, sorted; they go with the next write or flush.
     std::vector<std::string> unsavedKeys;
+    /// Some of the unsaved keys are with the storage, which has not yet said whether they are durable: not a
+    /// failure (yet).
+    bool confirming = false;
+    /// What the open found that could not be read and set aside (one line for the player); empty when all
+    /// was read. Stays for the store's life.
+    std::string setAside;
     [[nodiscard]] bool saved() const { return lastError.empty() && unsavedKeys.empty(); }
+    /// Saving has failed (or nothing is on its way to the storage for what is unsaved).
+    [[nodiscard]] bool failing() const { return !lastError.empty() || (!unsavedKeys.empty() && !confirming); }
   };
 
   KeyValueStore() = default;
@@ -80,6 +94,10 @@ class KeyValueStore {
   bool replaceIf(std::string_view key, const Reading& seen, Type type, std::int32_t value);
   /// Makes everything written so far durable, trying the unsaved writes again; true when all is saved.
   virtual bool flush() = 0;
+  /// Takes in what a storage that answers later has answered since (writes confirmed or refused), and tries
+  /// refused writes again once a little time has passed. A no-op for a storage that answers at once; a
+  /// frame loop calls it once a frame.
+  virtual void poll() {}
 
   /// Every value as the game reads it (unsaved writes included) sorted by key (byte order), for the dump.
   [[nodiscard]] virtual std::vector<Entry> entries() const = 0;

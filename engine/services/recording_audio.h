@@ -37,6 +37,10 @@ class RecordingAudio final : public AudioEngine {
   void setBackgroundMusicVolume(float volume) override;
   [[nodiscard]] float backgroundMusicVolume() const override { return musicVolume_; }
   int playEffect(std::string path, bool loop, float pitch, float pan, float gain) override;
+  /// Passed on, and not recorded: nothing was heard.
+  void loadEffect(const std::string& path) override {
+    if (output_) output_->loadEffect(path);
+  }
   void stopEffect(int id) override;
   void setEffectsVolume(float volume) override;
   [[nodiscard]] float effectsVolume() const override { return effectsVolume_; }

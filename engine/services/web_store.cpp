@@ -209,20 +209,28 @@ class WebStore final : public KeyValueStore {
       o_.writer = std::string("w").append(std::to_string(static_cast<std::int64_t>(storage_->nowMs())));
   }
   ~WebStore() override {
-    if (!pending_.empty() && !save())
-      logErrorf("store: %zu value(s) were never saved to %s", pending_.keys().size(), o_.name.c_str());
+    if ((!pending_.empty() && !save()) || inFlightTicket_ != 0)
+      logErrorf("store: %zu value(s) were not confirmed saved to %s", unsavedKeys().size(), o_.name.c_str());
   }
 
   void open();
 
+  // Writes not yet confirmed are applied over what the storage holds: every kind of write gives the same
+  // value applied once or twice, so it does not matter whether the storage already shows them.
   [[nodiscard]] Reading read(std::string_view key) const override {
     const auto& cells = values();
     const auto it = cells.find(key);
-    return pending_.applyTo(key, it == cells.end() ? Reading{} : readingOf(it->second));
+    return pending_.applyTo(key, inFlight_.applyTo(key, it == cells.end() ? Reading{} : readingOf(it->second)));
   }
   bool flush() override { return save(); }
+  void poll() override;
   [[nodiscard]] std::vector<Entry> entries() const override;
-  [[nodiscard]] Status status() const override { return {lastError_, pending_.keys()}; }
+  [[nodiscard]] Status status() const override {
+    Status st{lastError_, unsavedKeys()};
+    st.confirming = inFlightTicket_ != 0;
+    st.setAside = setAside_;
+    return st;
+  }
   [[nodiscard]] const std::string& path() const override { return o_.name; }
 
  protected:
@@ -241,11 +249,18 @@ class WebStore final : public KeyValueStore {
   [[nodiscard]] std::int64_t nextStamp();
   bool save();
   void noteFailure(const std::string& why);
+  void takeBack(PendingWrites& refused);
+  [[nodiscard]] std::vector<std::string> unsavedKeys() const;
   [[nodiscard]] std::string prefixed(const std::string& part) const { return o_.prefix + part; }
 
   std::unique_ptr<BrowserStorage> storage_;
   WebStoreOptions o_;
   PendingWrites pending_;
+  // The one batch handed to the storage and not yet answered (0: none), with its writes.
+  std::uint64_t inFlightTicket_ = 0;
+  PendingWrites inFlight_;
+  double retryAtMs_ = 0;
+  std::string setAside_;
   std::string lastError_;
   std::int64_t lastStamp_ = -1;
   // Reads are answered from the storage as last read, until it changes (another tab) or we write.
@@ -377,7 +392,12 @@ void WebStore::open() {
   View v = readView();
   seenStamp_ = std::max(seenStamp_, v.maxStamp);
   for (const std::string& k : v.damaged) moveAside(k);
+  if (!v.damaged.empty())
+    setAside_ = std::to_string(v.damaged.size()) + (v.damaged.size() == 1 ? " damaged entry" : " damaged entries");
   fold(v);
+  // The tidying up goes as a batch of its own: if the storage refuses it, nothing is lost (the entries
+  // stay as they were, and damaged ones are left out of every read all the same).
+  (void)storage_->commit();
   cachedVersion_.reset();
 }
 
@@ -388,13 +408,14 @@ std::int64_t WebStore::nextStamp() {
 }
 
 bool WebStore::save() {
+  if (inFlightTicket_ != 0) return false;  // one batch at a time: these go once it is answered
   if (pending_.empty()) {
     if (!lastError_.empty() && storage_->unavailable().empty()) lastError_.clear();
     return lastError_.empty();
   }
   // Our stamps must come after everything this page has read.
   (void)values();
-  PendingWrites unsaved;
+  PendingWrites unsaved, sent;
   std::string why;
   for (const auto& [key, writes] : pending_.byKey()) {
     for (std::size_t i = 0; i < writes.size(); ++i) {
@@ -404,25 +425,66 @@ bool WebStore::save() {
         for (std::size_t j = i; j < writes.size(); ++j) unsaved.add(key, writes[j]);
         break;
       }
+      sent.add(key, writes[i]);
     }
   }
   pending_ = std::move(unsaved);
   cachedVersion_.reset();
-  if (pending_.empty()) {
-    if (!lastError_.empty()) logf("store: saving to %s works again", o_.name.c_str());
-    lastError_.clear();
-    return true;
+  if (!sent.empty()) {
+    if (const std::uint64_t ticket = storage_->commit(); ticket != 0) {
+      inFlightTicket_ = ticket;
+      inFlight_ = std::move(sent);
+    }
   }
-  noteFailure("cannot save to " + o_.name + ": " + why);
-  return false;
+  if (!why.empty()) {
+    noteFailure("cannot save to " + o_.name + ": " + why);
+    return false;
+  }
+  if (inFlightTicket_ != 0) return false;  // taken, not yet confirmed
+  if (!lastError_.empty()) logf("store: saving to %s works again", o_.name.c_str());
+  lastError_.clear();
+  return true;
+}
+
+void WebStore::poll() {
+  for (const BrowserStorage::Outcome& o : storage_->outcomes()) {
+    if (o.ticket != inFlightTicket_ || o.ticket == 0) continue;  // the open's tidying up, or unknown
+    inFlightTicket_ = 0;
+    cachedVersion_.reset();
+    if (!o.refused.empty()) {
+      takeBack(inFlight_);
+      noteFailure("cannot save to " + o_.name + ": " + o.refused);
+    } else if (pending_.empty() && !lastError_.empty()) {
+      logf("store: saving to %s works again", o_.name.c_str());
+      lastError_.clear();
+    }
+    inFlight_.clear();
+  }
+  // What was written while a batch was on its way goes now; what was refused, a little later.
+  if (inFlightTicket_ == 0 && !pending_.empty() && (lastError_.empty() || storage_->nowMs() >= retryAtMs_))
+    (void)save();
+}
+
+// A refused batch goes back in front of what was written since, each key's writes in the order made.
+void WebStore::takeBack(PendingWrites& refused) {
+  for (const auto& [key, writes] : refused.byKey())
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it) pending_.addUnder(key, *it);
+}
+
+std::vector<std::string> WebStore::unsavedKeys() const {
+  std::vector<std::string> keys = pending_.keys();
+  for (std::string& k : inFlight_.keys())
+    if (!std::binary_search(keys.begin(), keys.end(), k)) keys.insert(std::upper_bound(keys.begin(), keys.end(), k), k);
+  return keys;
 }
 
 void WebStore::noteFailure(const std::string& why) {
   if (why != lastError_) {
-    logErrorf("store: %s; %zu unsaved value(s) kept, tried again on the next write", why.c_str(),
-              pending_.keys().size());
+    logErrorf("store: %s; %zu unsaved value(s) kept, tried again on the next write and every %.0f s", why.c_str(),
+              unsavedKeys().size(), o_.retryAfterMs / 1000);
   }
   lastError_ = why;
+  retryAtMs_ = storage_->nowMs() + o_.retryAfterMs;
 }
 
 std::vector<KeyValueStore::Entry> WebStore::entries() const {
@@ -431,7 +493,7 @@ std::vector<KeyValueStore::Entry> WebStore::entries() const {
     const Reading r = readingOf(cell);
     byKey.insert_or_assign(key, Entry{key, r.type, r.value});
   }
-  for (const std::string& key : pending_.keys()) {
+  for (const std::string& key : unsavedKeys()) {
     const Reading r = read(key);
     if (r.present) byKey.insert_or_assign(key, Entry{key, r.type, r.value});
   }
@@ -442,6 +504,14 @@ std::vector<KeyValueStore::Entry> WebStore::entries() const {
 }
 
 }  // namespace
+
+std::string refusalInPlainWords(const std::string& errorName) {
+  if (errorName == "QuotaExceededError") return "its storage for this game is full";
+  if (errorName == "SecurityError" || errorName == "InvalidStateError" || errorName == "NotAllowedError" ||
+      errorName == "Unavailable")
+    return "it does not let this page keep data (a private window, or site data switched off)";
+  return "it could not store the progress";
+}
 
 std::unique_ptr<KeyValueStore> openWebStore(std::unique_ptr<BrowserStorage> storage, WebStoreOptions options) {
   auto store = std::make_unique<WebStore>(std::move(storage), std::move(options));

@@ -29,6 +29,12 @@
 // "<prefix>corrupt/<stamp>/<its key>" with one log line; nothing outside the prefix is ever touched.
 // A write the storage refuses (quota, storage switched off) is kept in memory and tried again, as the
 // KeyValueStore contract says.
+//
+// A storage may take writes at once and answer later (a browser's database, which confirms a transaction
+// once it is on disk): set() and remove() then only gather a batch, commit() hands it over, and outcomes()
+// brings the answers. A write counts as saved only once its batch is confirmed; one batch is on its way at a
+// time, so that a refused one can go back in front of the writes made since, in the order they were made.
+// A refused batch is tried again (poll()) every retryAfterMs until the storage takes it.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,14 +62,31 @@ class BrowserStorage {
   [[nodiscard]] virtual double nowMs() const = 0;
   /// Why the storage cannot be used at all (the browser switched it off); empty when it can.
   [[nodiscard]] virtual std::string unavailable() const = 0;
+
+  /// What the storage said of a batch handed over by commit().
+  struct Outcome {
+    std::uint64_t ticket = 0;
+    std::string refused;  ///< empty: the batch is durable; else why not (one line, in plain words)
+  };
+  /// Hands over the sets and removes made since the last commit. 0 when they are already as durable as this
+  /// storage makes them (each set answered at once); else a ticket that a later outcomes() answers.
+  virtual std::uint64_t commit() { return 0; }
+  /// The answers that came since the last call, in the order of their tickets.
+  virtual std::vector<Outcome> outcomes() { return {}; }
 };
 
 struct WebStoreOptions {
   std::string prefix = "marblesort/";  ///< every storage key of ours starts with it
   std::string writer;                  ///< this page's own name among the tabs: letters and digits, unique
   double foldAfterMs = 60000;          ///< operations older than this are folded into a snapshot at open
+  double retryAfterMs = 2000;          ///< a batch the storage refused is tried again this long after
   std::string name = "localStorage";   ///< where the values live, for messages (path())
 };
+
+/// What a browser's refusal to store (the name of its error) means for the player, in plain words that
+/// follow "cannot save to this browser: ": its storage is full, it does not let the page keep data, or it
+/// could not store it.
+[[nodiscard]] std::string refusalInPlainWords(const std::string& errorName);
 
 /// Opens the store over `storage` (folding old operations, moving damaged entries aside). Never fails: a
 /// storage that cannot be used gives a store that says so in status() and keeps its writes in memory.

@@ -10,7 +10,8 @@
 // What the page can call (exported): marblesort_dump(path) writes the state dump now; marblesort_control(name)
 // says where a control is; marblesort_frames() tells how the frames were drawn; marblesort_input_now() takes in the
 // window's pending events at once, so a tab put behind another goes quiet right away rather than at its next frame,
-// which a hidden tab does not get.
+// which a hidden tab does not get; marblesort_back() is the browser's Back; marblesort_pause(on) holds the game in
+// the background while the page asks for the phone upright.
 #include <emscripten.h>
 
 #include <charconv>
@@ -19,22 +20,37 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_manifest.h"
 #include "app/game_application.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/director.h"
+#include "engine/core/layer.h"
 #include "engine/core/view.h"
+#include "engine/services/key_value_store.h"
+#include "program/ahead_of_use.h"
 #include "program/controls.h"
 #include "program/marblesort/replay_file.h"
 #include "program/options.h"
 #include "program/session.h"
+#include "shell/save_notice.h"
 
 namespace {
 
 struct PageRun {
   std::unique_ptr<eng::SdlPlatform> platform;
   std::unique_ptr<Session> session;
+  AheadOfUse ahead{gameAssets()};
   bool shown = false;
+  double endedAt = -1;  // when the run ended (ms), while the store's last writes are still being confirmed
 };
+
+// The browser answers the store's writes later: each frame the store takes in its answers (and tries refused
+// writes again), and the player hears when saving fails or works again.
+void takeInSaving(eng::SdlPlatform& platform) {
+  eng::KeyValueStore& store = platform.store();
+  store.poll();
+  save_notice::afterWrite(store.status());
+}
 
 PageRun& run() {
   static PageRun r;
@@ -64,21 +80,36 @@ void tellPage(const char* stage, int status) {
       stage, status);
 }
 
+// How long an ended run waits for the browser to confirm its last writes before it says how it ended.
+constexpr double kConfirmWaitMs = 3000;
+
 void frame() {
   PageRun& r = run();
-  if (r.session->step()) {
-    if (!r.shown) {
-      r.shown = true;
-      tellPage("first-frame", 0);
+  if (r.endedAt < 0) {
+    const long shownBefore = r.platform->framesShown();
+    const bool goOn = r.session->step();
+    takeInSaving(*r.platform);
+    if (goOn) {
+      if (!r.shown) {
+        r.shown = true;
+        tellPage("first-frame", 0);
+      }
+      // A frame that drew nothing leaves time to read ahead what the game will want next.
+      if (r.platform->framesShown() == shownBefore) r.ahead.readNext();
+      return;
     }
-    return;
+    r.endedAt = emscripten_get_now();
   }
+  r.platform->store().poll();
+  if (r.platform->store().status().confirming && emscripten_get_now() - r.endedAt < kConfirmWaitMs) return;
   emscripten_cancel_main_loop();
   const int status = r.session->finish();
+  const bool replayFailed = status == 2;  // finish() says 2 only after a replay error
   // The game goes (and its sound with it) before the page shows its end screen.
   r.session.reset();
   r.platform.reset();
-  tellPage("ended", status);
+  // A replay that could not go on ends on the failure screen, its reason (the last line printed) shown.
+  tellPage(replayFailed ? "failed" : "ended", status);
 }
 
 int fail(const std::string& message, int status) {
@@ -107,18 +138,33 @@ EMSCRIPTEN_KEEPALIVE const char* marblesort_control(const char* name) {
   return answer.c_str();
 }
 
-// How the frames were drawn so far: "whole part unchanged" (see SdlRenderer::Counters).
+// How the frames were drawn so far: "whole part unchanged pixels" (see SdlRenderer::Counters).
 EMSCRIPTEN_KEEPALIVE const char* marblesort_frames() {
   static std::string answer;
   eng::SdlWindowView* w = run().platform ? run().platform->window() : nullptr;
   if (!w) return "";
   const auto& c = w->graphics().sdlRenderer().counters();
-  answer = std::to_string(c.wholeFrames) + " " + std::to_string(c.partFrames) + " " + std::to_string(c.unchangedFrames);
+  answer = std::to_string(c.wholeFrames) + " " + std::to_string(c.partFrames) + " " +
+           std::to_string(c.unchangedFrames) + " " + std::to_string(c.pixels);
   return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void marblesort_input_now() {
   if (run().platform) (void)run().platform->input().pump(run().platform->window());
+}
+
+// The browser's Back: the game's back key, as Escape is.
+EMSCRIPTEN_KEEPALIVE void marblesort_back() {
+  if (run().platform && run().session) run().platform->keyRelease(eng::kKeyBack);
+}
+
+// The page holds the game in the background while it asks for the phone upright, and lets it go on.
+EMSCRIPTEN_KEEPALIVE void marblesort_pause(int on) {
+  if (!run().platform || !run().session) return;
+  if (on)
+    run().platform->enterBackground();
+  else
+    run().platform->enterForeground();
 }
 
 }  // extern "C"

@@ -172,4 +172,56 @@ TEST(SaveFileReplaced, ThePlayGoesOnWithEveryValueAndTheThingAtThePathIsLeftAlon
   }
 }
 
+// The notice as a store that answers later reports to it: writes on their way are not a failure; a refusal
+// with a long reason is told with all of it on the plate; what was set aside is told once.
+TEST_F(SaveNoticeTest, WritesOnTheirWayAreNotAFailure) {
+  game->advance(1.1);
+  eng::KeyValueStore::Status st{"", {"LevelOpen"}};
+  st.confirming = true;
+  save_notice::afterWrite(st);
+  EXPECT_EQ(noticeText(), "");
+  st.confirming = false;  // nothing on its way, and still unsaved
+  save_notice::afterWrite(st);
+  EXPECT_EQ(noticeText().rfind(save_notice::kCannotSave, 0), 0u) << noticeText();
+}
+
+TEST_F(SaveNoticeTest, ALongReasonIsToldWholeOnThePlate) {
+  game->advance(1.1);
+  std::string why = "cannot save to this browser:";
+  while (why.size() < 400) why += " it does not let this page keep data";
+  save_notice::afterWrite({why, {"LevelOpen"}});
+  eng::Node* plate = eng::Director::getInstance()->getRunningScene()->getChildByName(save_notice::kName);
+  ASSERT_NE(plate, nullptr);
+  const eng::Rect box = plate->getBoundingBox();
+  int lines = 0;
+  for (eng::Node* c : plate->getChildren()) {
+    auto* label = dynamic_cast<eng::Label*>(c);
+    if (!label) continue;
+    ++lines;
+    // The label is as tall as its text wrapped to its width: nothing of it is cut at a box.
+    eng::TextStyle wrapped = label->style();
+    wrapped.box = {label->getContentSize().width, 0};
+    const auto whole = eng::Director::getInstance()->graphics()->renderText(label->getString(), wrapped);
+    EXPECT_GE(label->getContentSize().height, static_cast<float>(whole->height())) << label->getString();
+    const eng::Rect r = c->getBoundingBox();  // in the plate's space
+    EXPECT_GE(r.minY(), 0.f) << label->getString();
+    EXPECT_LE(r.maxY(), box.size.height) << label->getString();
+    EXPECT_GE(r.minX(), 0.f);
+    EXPECT_LE(r.maxX(), box.size.width);
+  }
+  EXPECT_EQ(lines, 2);
+  EXPECT_LE(box.maxY(), 1024.f) << "the plate runs off the top of the screen";
+}
+
+TEST_F(SaveNoticeTest, WhatWasSetAsideIsToldOnce) {
+  game->advance(1.1);
+  eng::KeyValueStore::Status st;
+  st.setAside = "1 damaged entry";
+  save_notice::afterWrite(st);
+  EXPECT_EQ(noticeText(), std::string(save_notice::kSetAside) + " / " + save_notice::kSetAsideReason);
+  game->advance(save_notice::kShownFor + 0.1);
+  save_notice::afterWrite(st);
+  EXPECT_EQ(noticeText(), "") << "told again";
+}
+
 }  // namespace

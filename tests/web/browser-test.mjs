@@ -8,21 +8,25 @@
 // tests/web/run.sh builds everything first.
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { launchBrowser } from '../../tools/web/browser.mjs';
 import { serve } from '../../tools/web/serve.mjs';
+import {
+  PHONE, TOUCH_PHONE, DESKTOP, SHOT, sleep, useSite, openGame, waitForGame, waitForStart, dumpOf, waitForDump, click,
+  touch, winLevel, comparePictures, framesDrawn, assert, noPageErrors, storedEntries, storageThatFillsUp, pressKey,
+  pressPad, fakeGamepad,
+} from './page.mjs';
+import { SCREENS, measureScreen, figureLine } from './frame-figures.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3 };   // a tall phone, high density
-const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1 }; // a wide desktop window
-const SHOT = { width: 576, height: 1024, deviceScaleFactor: 1 };    // the desktop's headless frame
 // A page screenshot of the play screen against the desktop's headless shot of the same replay: WebGL and
 // the software renderer filter scaled images a little differently at their edges.
 const TOLERANCE = { meanAbs: 2.0, over32: 0.02 };
-const GOALS = { transferMB: 2.0, firstFrameMs: 1000, worstFrameMs: 20, testSeconds: 60 };
+const GOALS = { transferMB: 2.0, firstFrameMs: 1000, worstFrameMs: 20, repeatVisitKB: 50, testSeconds: 60 };
 // Checks that play at the same time (each in a window of its own): their waits are mostly the game's own
 // animations, which run in real time, so they overlap well even on two cores.
 const LANES = 4;
@@ -43,179 +47,12 @@ function options(argv) {
   return o;
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// ---- The page --------------------------------------------------------------------------------------
-
-let siteUrl = null;  // the served site, set once it is up
-
-// Opens the game at `query` in `where` (a browser context) and waits for its first frame and, unless
-// `opening` is false, its opening moves; page errors fail the check that asked.
-async function openGame(where, query, viewport = SHOT, { opening = true, before = null } = {}) {
-  const page = await where.newPage();
-  if (before) await before(page);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
-  await page.setViewport(viewport);
-  await page.goto(siteUrl + query, { waitUntil: 'load' });
-  if (opening) await waitForGame(page); else await waitForStart(page);
-  page.errors = errors;
-  return page;
-}
-
-// The first frame, then the opening moves: the screen's controls take input once they are over, as a
-// person would wait for them.
-async function waitForGame(page) {
-  await waitForStart(page);
-  await waitForDump(page, '(d) => d.time >= 1.4', 'the opening moves');
-}
-
-async function waitForStart(page) {
-  await page.waitForFunction(() => window.marblesort && (marblesort.firstFrameMs !== null || marblesort.stage === 'failed'),
-    { timeout: 30000 });
-  const stage = await page.evaluate(() => marblesort.stage);
-  if (stage === 'failed') throw new Error(`the game did not start: ${await page.evaluate(() => marblesort.log.join(' | '))}`);
-}
-
-const dumpOf = (page) => page.evaluate(() => marblesort.dump());
-
-// Waits until `test(dump)` holds; `test` runs in the page, so it is given as source.
-async function waitForDump(page, test, what, timeout = 15000) {
-  try {
-    await page.waitForFunction(`(() => { const d = marblesort.dump(); return d !== null && (${test})(d); })()`,
-      { timeout, polling: 50 });
-  } catch {
-    const d = await dumpOf(page);
-    throw new Error(`waited in vain for ${what}; scene ${d?.scene}, popups ${JSON.stringify(d?.popups)}`);
-  }
-}
-
-const controlAt = (page, name) => page.evaluate((n) => marblesort.control(n), name);
-async function click(page, name) {
-  const { x, y } = await controlAt(page, name);
-  await page.mouse.click(x, y);
-}
-async function touch(page, name) {
-  const { x, y } = await controlAt(page, name);
-  await page.touchscreen.tap(x, y);
-}
-
-// The moves that win the board in the dump (tube numbers from 1), found breadth first under the game's
-// rules: a ball goes onto an empty tube or one of its own colour that is not full.
-function solve(board) {
-  const cap = 4;  // balls a tube holds
-  const start = board.colours.map((t) => [...t]);
-  const key = (s) => s.map((t) => t.join(',')).join('|');
-  const won = (s) => s.every((t) => t.length === 0 || (t.length === cap && t.every((c) => c === t[0])));
-  const seen = new Set([key(start)]);
-  let frontier = [{ s: start, moves: [] }];
-  while (frontier.length) {
-    const next = [];
-    for (const { s, moves } of frontier) {
-      if (won(s)) return moves;
-      for (let i = 0; i < s.length; i++) {
-        if (!s[i].length) continue;
-        const ball = s[i][s[i].length - 1];
-        for (let j = 0; j < s.length; j++) {
-          const to = s[j];
-          if (i === j || to.length >= cap || (to.length && to[to.length - 1] !== ball)) continue;
-          const n = s.map((t) => [...t]);
-          n[j].push(n[i].pop());
-          const k = key(n);
-          if (seen.has(k)) continue;
-          seen.add(k);
-          next.push({ s: n, moves: [...moves, [i + 1, j + 1]] });
-        }
-      }
-    }
-    frontier = next;
-  }
-  throw new Error('no solution found');
-}
-
-// Plays the level on screen to its end with `press` (a mouse click or a touch).
-async function winLevel(page, press) {
-  const d = await dumpOf(page);
-  for (const [from, to] of solve(d.board)) {
-    const landed = (await dumpOf(page)).board.colours[to - 1].length + 1;
-    await press(page, `tube:${from}`);
-    await waitForDump(page, '(d) => d.board && d.board.lifted !== null', `a ball lifted from tube ${from}`);
-    await sleep(250);  // a person's pace: the ball has risen
-    await press(page, `tube:${to}`);
-    await waitForDump(page, `(d) => d.popups.includes("LevelComplete") || ` +
-      `(d.board.lifted === null && d.board.colours[${to - 1}].length === ${landed})`, `the ball dropped on tube ${to}`);
-    await sleep(250);
-  }
-  await waitForDump(page, '(d) => !!d.nodes.next', 'the level complete popup');
-}
-
-// Presses a key as a person does, once the game takes input again (a key in an input lock is lost).
-async function pressKey(page, key) {
-  await waitForDump(page, '(d) => d.input.dispatcher', `input back before ${key}`);
-  await page.keyboard.press(key);
-}
-
-// A gamepad for the page, before it loads: the browser's Gamepad API answers with it, a standard pad whose
-// buttons the test sets (0 A, 1 B, 9 start, 12 to 15 the D-pad), and plugging it in is the browser's event.
-function fakeGamepad() {
-  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-  const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
-    axes: [0, 0, 0, 0], buttons, timestamp: 1 };
-  navigator.getGamepads = () => [pad, null, null, null];
-  window.testPad = {
-    plugIn: () => { const e = new Event('gamepadconnected'); e.gamepad = pad; window.dispatchEvent(e); },
-    set: (i, down) => { buttons[i].pressed = down; buttons[i].value = down ? 1 : 0; pad.timestamp++; },
-  };
-}
-async function pressPad(page, button) {
-  await waitForDump(page, '(d) => d.input.dispatcher', `input back before button ${button}`);
-  for (const down of [true, false]) {
-    await page.evaluate((b, d) => testPad.set(b, d), button, down);
-    await sleep(60);  // a few frames each way, as a thumb holds it
-  }
-}
-
-// Mean absolute difference per channel, the share of channel values off by more than 32 and the largest
-// difference, of two pictures of one size (decoded in the page).
-async function comparePictures(page, pngA, pngB) {
-  return page.evaluate(async (a, b) => {
-    const pixels = async (data) => {
-      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const ctx = canvas.getContext('2d');
-      ctx.drawImage(bitmap, 0, 0);
-      return { w: bitmap.width, h: bitmap.height, px: ctx.getImageData(0, 0, bitmap.width, bitmap.height).data };
-    };
-    const [p, q] = [await pixels(a), await pixels(b)];
-    if (p.w !== q.w || p.h !== q.h) return { size: `${p.w}x${p.h} vs ${q.w}x${q.h}` };
-    let sum = 0, over = 0, n = 0, worst = 0;
-    for (let i = 0; i < p.px.length; i += 4) {
-      for (let c = 0; c < 3; c++, n++) {
-        const d = Math.abs(p.px[i + c] - q.px[i + c]);
-        sum += d;
-        if (d > 32) over++;
-        if (d > worst) worst = d;
-      }
-    }
-    return { meanAbs: sum / n, over32: over / n, worst };
-  }, pngA.toString('base64'), pngB.toString('base64'));
-}
-
 // A player at work on level 334 (seed 1): a tap on the next tube every 0.35 s from 1.5 s to `until`, so
 // balls rise, drop, and are refused (the refusals shake the screen); `then` lines follow.
 function playing334(until, then = '') {
   let text = '';
   for (let t = 1.5, k = 0; t < until; t += 0.35, k++) text += `at ${t.toFixed(2)} tap @tube:${(k % 14) + 1}\n`;
   return `?seed=1&ads=off&level=334&replay=${encodeURIComponent(text + then)}`;
-}
-
-// How the page's frames were drawn so far: whole, only where they changed, not at all (unchanged).
-async function framesDrawn(page) {
-  const [whole, part, unchanged] = (await page.evaluate(() => Module.ccall('marblesort_frames', 'string', [], [])))
-    .split(' ').map(Number);
-  return { whole, part, unchanged };
 }
 
 // ---- The checks ------------------------------------------------------------------------------------
@@ -250,14 +87,11 @@ async function checkAll(browser, checks, lanes) {
   for (const r of results) console.log(r.line);
   return results.map((r) => r.ok);
 }
-function assert(cond, message) { if (!cond) throw new Error(message); }
-function noPageErrors(page) { assert(!page.errors.length, `the page reported: ${page.errors.join('; ')}`); }
-
 function transferSize(site) {
   let total = 0;
   const parts = [];
   for (const f of fs.readdirSync(site).sort()) {
-    if (!['.wasm', '.js', '.data'].includes(path.extname(f))) continue;
+    if (!['.wasm', '.js', '.data'].includes(path.extname(f)) || f === 'sw.js') continue;
     const data = fs.readFileSync(path.join(site, f));
     const gz = zlib.gzipSync(data).length;
     total += gz;
@@ -282,32 +116,20 @@ function differingKeys(a, b) {
   return [...new Set([...Object.keys(a), ...Object.keys(b)])].filter((k) => JSON.stringify(a[k]) !== JSON.stringify(b[k]));
 }
 
-async function rafIntervals(page, seconds) {
-  return page.evaluate((ms) => new Promise((done) => {
-    const gaps = [];
-    let last = null;
-    const end = performance.now() + ms;
-    const frame = (t) => {
-      if (last !== null) gaps.push(t - last);
-      last = t;
-      if (t < end) requestAnimationFrame(frame); else done(gaps);
-    };
-    requestAnimationFrame(frame);
-  }), seconds * 1000);
-}
-
 async function main() {
   const o = options(process.argv.slice(2));
   const t0 = performance.now();
-  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
-    if (!fs.existsSync(path.join(o.site, f))) throw new Error(`no ${f} in ${o.site}: build the web preset first (tests/web/run.sh)`);
+  for (const f of ['index.html', 'sw.js', 'manifest.webmanifest', /^index\.[0-9a-f]{12}\.js$/, /^index\.[0-9a-f]{12}\.wasm$/,
+    /^index\.[0-9a-f]{12}\.data$/]) {
+    const there = fs.existsSync(o.site) && fs.readdirSync(o.site).some((n) => (typeof f === 'string' ? n === f : f.test(n)));
+    if (!there) throw new Error(`no ${f} in ${o.site}: build the web preset first (tests/web/run.sh)`);
   }
   fs.mkdirSync(o.out, { recursive: true });
   const replayText = fs.readFileSync(path.join(repo, 'tests/web/level1.replay'), 'utf8');
   const server = await serve(o.site);
   // As a browser for people does: sound waits for a gesture on the page.
   const { browser, close } = await launchBrowser({ extraArgs: ['--autoplay-policy=user-gesture-required'] });
-  siteUrl = server.url;
+  useSite(server.url);
   const checks = [
     ['a replay gives the same dump and picture as headless on the desktop', async (context) => {
       const desktop = await desktopReplay(o, replayText);
@@ -447,17 +269,20 @@ async function main() {
       });
       await sleep(300);
       const d0 = await dumpOf(page);
-      const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
+      const canvas = await page.evaluate(() => [canvas.width, canvas.height, canvas.style.width, canvas.style.height]);
       await touch(page, 'tube:2');
       await waitForDump(page, '(d) => d.board.lifted !== null', 'a lifted ball');
+      await sleep(250);  // a person's pace: the ball has risen (the board takes no tap while it rises)
       await touch(page, 'tube:1');
       await waitForDump(page, `(d) => d.board.lifted === null && d.board.historyTop > ${d0.board.historyTop}`, 'the drop');
       const mice = await page.evaluate(() => window.__mice);
       assert(mice === 0, `${mice} mouse events reached the page`);
-      assert(canvas[0] === 1170 && canvas[1] === 2532, `the canvas is ${canvas} device pixels, not 1170 x 2532`);
+      // The phone's 9:16 screen as large as the page allows, drawn at the art's 1024 rows.
+      assert(canvas[2] === '390px' && canvas[3] === '693px', `the canvas shows as ${canvas[2]} x ${canvas[3]}, not 390 x 693`);
+      assert(canvas[0] === 576 && canvas[1] === 1024, `the canvas is ${canvas[0]} x ${canvas[1]} pixels, not 576 x 1024`);
       noPageErrors(page);
       await page.close();
-      return `canvas ${canvas[0]} x ${canvas[1]}, no mouse event`;
+      return `canvas ${canvas[0]} x ${canvas[1]} shown as ${canvas[2]} x ${canvas[3]}, no mouse event`;
     }],
 
     ['the page follows a resize and a phone turned on its side', async (context) => {
@@ -465,8 +290,10 @@ async function main() {
       fs.writeFileSync(path.join(o.out, 'phone.png'), await page.screenshot());
       for (const [name, vp] of [['desktop', DESKTOP], ['turned', { ...PHONE, width: PHONE.height, height: PHONE.width }]]) {
         await page.setViewport(vp);
-        await page.waitForFunction((w, h) => canvas.width === w && canvas.height === h,
-          { timeout: 5000 }, vp.width * vp.deviceScaleFactor, vp.height * vp.deviceScaleFactor);
+        // The 9:16 screen as tall as the page (both shapes are wider than that), at most 1024 canvas rows.
+        const rows = Math.min(vp.height * vp.deviceScaleFactor, 1024);
+        await page.waitForFunction((h, rows) => canvas.style.height === `${h}px` && canvas.height === rows,
+          { timeout: 5000 }, vp.height, rows);
         await sleep(200);
         fs.writeFileSync(path.join(o.out, `${name}.png`), await page.screenshot());
         // Still played where it is drawn.
@@ -517,26 +344,152 @@ async function main() {
       return 'LevelOpen 3 in both tabs and in a third';
     }],
 
-    ['absurd saved values read as the desktop reads them, and are corrected', async (context) => {
+    ['an earlier save in localStorage is carried over: absurd values read as the desktop reads them and corrected, ' +
+      'a broken entry set aside and the player told', async (context) => {
       const page = await openGame(context, '?ads=off', SHOT);
-      await page.evaluate(() => {
+      // A browser that has only the earlier version's save, with odd values and a broken entry in it.
+      await page.evaluate(() => new Promise((done) => {
         for (let i = localStorage.length - 1; i >= 0; i--) if (localStorage.key(i).startsWith('marblesort/')) localStorage.removeItem(localStorage.key(i));
         localStorage.setItem('marblesort/base/1/hand', JSON.stringify({ values: {
           FirstTimeLaunchKX: { type: 'bool', value: 1 }, LevelOpen: { type: 'int', value: -40 },
           SelectedBall: { type: 'int', value: 'blue' }, ThemeUnLock1: { type: 'bool', value: 7 } } }));
         localStorage.setItem('marblesort/op/2/hand', '{broken');
-      });
+        const req = indexedDB.open('marblesort', 1);
+        req.onsuccess = () => {
+          const tx = req.result.transaction('entries', 'readwrite');
+          tx.objectStore('entries').clear();
+          tx.oncomplete = () => { req.result.close(); done(); };
+        };
+      }));
       await page.reload({ waitUntil: 'load' });
       await waitForGame(page);
+      const told = !!(await dumpOf(page)).nodes.save_notice;
       await click(page, 'play');
-      await waitForDump(page, '(d) => d.scene === "LevelScreen"', 'the level select screen');
+      await waitForDump(page, '(d) => d.scene === "LevelScreen" && d.saving.saved', 'the level select screen, the save confirmed');
       const s = (await dumpOf(page)).store;
-      const moved = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('marblesort/corrupt/')).length);
+      const entries = await storedEntries(page);
+      const moved = Object.keys(entries).filter((k) => k.startsWith('marblesort/corrupt/')).length;
+      const left = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('marblesort/')));
       assert(s.LevelOpen === 1 && s.SelectedBall === 1 && s.ThemeUnLock1 === true, `the store reads ${JSON.stringify(s)}`);
-      assert(moved === 1, `${moved} damaged entries moved aside`);
+      assert(moved === 1, `${moved} damaged entries set aside`);
+      assert(left.length === 0, `localStorage still holds ${left.join(', ')}`);
+      assert(told, 'the player was not told of the entry set aside');
       noPageErrors(page);
       await page.close();
-      return `LevelOpen -40 -> 1, SelectedBall "blue" -> 1, the broken entry moved aside`;
+      return `LevelOpen -40 -> 1, SelectedBall "blue" -> 1, carried into IndexedDB, the broken entry set aside and told`;
+    }],
+
+    ['storage full: the player is told, and the win is saved once there is room again', async (context) => {
+      const page = await openGame(context, '?seed=1&ads=off&level=1', SHOT, { before: storageThatFillsUp });
+      await page.evaluate(() => { window.storageFull = true; });
+      await winLevel(page, click);
+      await waitForDump(page, '(d) => d.store.LevelOpen === 2 && d.saving.lastError !== ""', 'the refused save');
+      const refused = await dumpOf(page);
+      assert(!refused.saving.saved && refused.saving.unsaved.includes('LevelOpen'), `saving ${JSON.stringify(refused.saving)}`);
+      assert(/storage for this game is full/.test(refused.saving.lastError) && !/Quota|Error/.test(refused.saving.lastError),
+        `the reason is not in plain words: ${refused.saving.lastError}`);
+      assert(!!refused.nodes.save_notice, 'the player was not told');
+      await page.evaluate(() => { window.storageFull = false; });  // room again
+      await waitForDump(page, '(d) => d.saving.saved && !!d.nodes.save_notice', 'the unlock saved, and said so', 10000);
+      await page.reload({ waitUntil: 'load' });
+      await waitForStart(page);
+      const kept = (await dumpOf(page)).store.LevelOpen;
+      assert(kept === 2, `after the reload LevelOpen is ${kept}`);
+      noPageErrors(page);
+      await page.close();
+      return `refused as full ("${refused.saving.lastError}"), saved once there was room, LevelOpen ${kept} after a reload`;
+    }],
+
+    ['a level won is kept when the browser is killed 100 ms after it was saved', async () => {
+      const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'marblesort-kill-'));
+      try {
+        let b = await launchBrowser({ profile });
+        let page = await openGame(b.browser.defaultBrowserContext(), '?seed=1&ads=off&level=1', SHOT);
+        await winLevel(page, click);
+        await waitForDump(page, '(d) => d.store.LevelOpen === 2 && d.saving.saved', 'the unlock saved');
+        await sleep(100);
+        await b.kill();
+        b = await launchBrowser({ profile });
+        try {
+          page = await openGame(b.browser.defaultBrowserContext(), '?ads=off', SHOT, { opening: false });
+          const kept = (await dumpOf(page)).store.LevelOpen;
+          assert(kept === 2, `after the kill LevelOpen is ${kept}`);
+          noPageErrors(page);
+          return `LevelOpen ${kept} after a SIGKILL 100 ms after it was reported saved, relaunched on the same profile`;
+        } finally {
+          await b.close();
+        }
+      } finally {
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
+    }],
+
+    ['the browser\'s Back is the back key: level select to home in the same page, then the quit prompt', async (context) => {
+      const page = await openGame(context, '?ads=off', TOUCH_PHONE);
+      const entries = await page.evaluate(() => history.length);
+      await touch(page, 'play');
+      await waitForDump(page, '(d) => d.scene === "LevelScreen" && d.input.keys', 'the level select taking its back key');
+      const url = page.url();
+      await page.goBack();
+      await waitForDump(page, '(d) => d.scene === "MainScreen"', 'home after Back');
+      assert(page.url() === url, `the page went to ${page.url()}`);
+      assert(await page.evaluate(() => history.length) === entries, 'Back left a history entry behind');
+      // Forward has nowhere to go (the browser says so), and the game stays where it is.
+      const forward = await page.goForward().then(() => 'went', () => 'nowhere');
+      await sleep(300);
+      assert(forward === 'nowhere' && (await dumpOf(page)).scene === 'MainScreen', `Forward ${forward}, to ${(await dumpOf(page)).scene}`);
+      await waitForDump(page, '(d) => d.input.keys', 'home taking its back key');
+      await page.goBack();
+      await waitForDump(page, '(d) => d.host.some((c) => c[0] === "exitpopup")', 'the quit prompt');
+      assert(await page.evaluate(() => marblesort.stage) === 'running' && page.url() === url, 'the page left on Back at home');
+      await page.keyboard.press('Enter');  // Yes
+      await page.waitForFunction(() => marblesort.stage === 'ended', { timeout: 10000 });
+      noPageErrors(page);
+      await page.close();
+      return `two Backs: level select -> home -> "Quit Marble Sort?", Yes ended the game; history kept at ${entries} entries`;
+    }],
+
+    ['the page is an installable web app that starts with no network after one visit', async () => {
+      // Installing is not offered in a private window: this check uses the browser's own profile.
+      const page = await openGame(browser.defaultBrowserContext(), '?ads=off', PHONE);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 10000 });
+      const cdp = await page.createCDPSession();
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert(!installabilityErrors.length, `installability: ${JSON.stringify(installabilityErrors)}`);
+      const look = await page.evaluate(async () => {
+        const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+        return { manifest, themeColor: document.querySelector('meta[name=theme-color]').content,
+          surround: getComputedStyle(document.body).backgroundColor };
+      });
+      const m = look.manifest;
+      const sizes = m.icons.map((i) => `${i.sizes}${i.purpose === 'maskable' ? ' maskable' : ''}`);
+      assert(['192x192', '512x512', '512x512 maskable'].every((k) => sizes.includes(k)), `icons ${sizes}`);
+      assert(m.orientation === 'portrait' && ['standalone', 'fullscreen'].includes(m.display), `${m.display}, ${m.orientation}`);
+      assert(look.themeColor === m.theme_color && m.theme_color === '#0e163a' && look.surround === 'rgb(14, 22, 58)',
+        `theme ${look.themeColor}, manifest ${m.theme_color}, surround ${look.surround}`);
+      await page.setOfflineMode(true);
+      try {
+        await page.reload({ waitUntil: 'load' });
+        await waitForGame(page);
+      } finally {
+        await page.setOfflineMode(false);
+      }
+      noPageErrors(page);
+      await page.close();
+      return `no installability errors; icons ${sizes.join(', ')}; started again offline`;
+    }],
+
+    ['a replay naming an unknown control ends on the failure screen with its reason', async (context) => {
+      const page = await openGame(context, `?ads=off&replay=${encodeURIComponent('at 1.3 tap @nosuchcontrol\nat 3 end\n')}`, SHOT,
+        { opening: false });
+      await page.waitForFunction(() => marblesort.stage !== 'running', { timeout: 10000 });
+      const shown = await page.evaluate(() => ({ stage: marblesort.stage, failed: !document.getElementById('failed').hidden,
+        why: document.getElementById('why').textContent }));
+      assert(shown.stage === 'failed' && shown.failed, `stage ${shown.stage}`);
+      assert(shown.why.includes('nosuchcontrol'), `the reason shown: ${shown.why}`);
+      await page.close();
+      return `"${shown.why}"`;
     }],
 
     ['the exit prompt\'s Yes leaves a quiet end screen with a way to play again', async (context) => {
@@ -580,23 +533,26 @@ async function main() {
     firsts.sort((a, b) => a - b);
     figures.push(`first frame from navigation, chromium pinned to cores ${o.cores}: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms ` +
       `(median ${firsts[1].toFixed(0)}, goal <= ${GOALS.firstFrameMs})`);
-    // The play screen of level 334 while a player taps away at it, still between the taps.
+    // What the server sent: a first visit (the page, its files as the browser takes them compressed, and the
+    // service worker keeping them), then the same address again with the service worker in charge.
     {
       const context = await pinned.browser.createBrowserContext();
-      const page = await openGame(context, playing334(14, 'at 60 end\n'), SHOT, { opening: false });
-      await sleep(1500);  // the balls have dropped in
-      const before = await framesDrawn(page);
-      const gaps = await rafIntervals(page, 10);
-      const after = await framesDrawn(page);
-      const worst = Math.max(...gaps);
-      const fps = 1000 * gaps.length / gaps.reduce((a, b) => a + b, 0);
-      figures.push(`frames on the play screen of level 334 played, a tap each 0.35 s (576 x 1024, pinned to cores ${o.cores}), 10 s: ` +
-        `${fps.toFixed(1)} fps, worst ${worst.toFixed(1)} ms, ${gaps.filter((g) => g > GOALS.worstFrameMs).length} over ` +
-        `${GOALS.worstFrameMs} ms; frames drawn whole ${after.whole - before.whole}, in part ${after.part - before.part}, ` +
-        `left out ${after.unchanged - before.unchanged}`);
-      noPageErrors(page);
+      const before = server.bytesSent();
+      const page = await openGame(context, '?ads=off', PHONE, { opening: false });
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 15000 });
+      await sleep(500);  // the service worker has kept its files
+      const first = server.bytesSent() - before;
+      const again = server.bytesSent();
+      await page.goto(page.url(), { waitUntil: 'load' });
+      await waitForStart(page);
+      const repeat = server.bytesSent() - again;
+      figures.push(`a first visit transferred ${(first / 1e6).toFixed(3)} MB (compressed as sent); a repeat visit ` +
+        `${(repeat / 1e3).toFixed(1)} KB (goal < ${GOALS.repeatVisitKB} KB)`);
       await context.close();
     }
+    // The five screens a phone player spends time on, by touch at 3 device pixels a page pixel (the play
+    // screen of level 334 among them, tapped as a player does).
+    for (const screen of SCREENS) figures.push(figureLine(await measureScreen(pinned.browser, screen, { seconds: 3 }), o.cores));
   } finally { await pinned.close(); await server.close(); }
 
   const seconds = (performance.now() - t0) / 1000;

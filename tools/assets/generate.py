@@ -502,16 +502,34 @@ def ball_picker_button():
     return s
 
 
-def app_icon():
-    # The desktop icon: the ball picker's look at 256 px, a rounded purple tile with three marbles.
-    size = 256
+def app_icon(size=256, maskable=False):
+    # The desktop icon: the ball picker's look at 256 px, a rounded purple tile with three marbles. Drawn
+    # at any size for the web app; a maskable one fills its square and keeps the marbles inside the
+    # middle circle a phone's mask always shows (four fifths of the width).
     s, cr = surface(size, size)
-    rrect(cr, 8, 8, size - 16, size - 16, 56)
-    cr.set_source(linear(0, 8, 0, size - 8, [(0, hexc("#7A4DE0")), (1, hexc("#3A1F8F"))]))
+    cr.scale(size / 256, size / 256)
+    if maskable:
+        cr.rectangle(0, 0, 256, 256)
+    else:
+        rrect(cr, 8, 8, 256 - 16, 256 - 16, 56)
+    cr.set_source(linear(0, 8, 0, 256 - 8, [(0, hexc("#7A4DE0")), (1, hexc("#3A1F8F"))]))
     cr.fill()
+    if maskable:
+        cr.translate(128, 128)
+        cr.scale(0.78, 0.78)
+        cr.translate(-128, -128)
     for (cx, cy), c in zip(((128, 86), (84, 166), (172, 166)), (1, 8, 3)):
         draw_ball(cr, 1, c, cx, cy, 46)
     return s
+
+
+# The web app's icons: the page's favicon and the installed app's.
+WEB_ICONS = {
+    "favicon-32.png": (32, False),
+    "icon-192.png": (192, False),
+    "icon-512.png": (512, False),
+    "icon-maskable-512.png": (512, True),
+}
 
 
 # ================================================================ theme picker
@@ -1160,6 +1178,10 @@ def main():
     (ASSETS / "particle_texture4.plist").write_text(PLIST)
     (ROOT / "packaging").mkdir(exist_ok=True)
     app_icon().write_to_png(str(ROOT / "packaging" / "marblesort.png"))
+    web = ROOT / "program" / "marblesort" / "web" / "icons"
+    web.mkdir(exist_ok=True)
+    for name, (size, maskable) in WEB_ICONS.items():
+        app_icon(size, maskable).write_to_png(str(web / name))
     images = dict(rendered)
     contact_sheet(rendered).write_to_png(str(OUT / "contact_sheet.png"))
     ball_sheet().write_to_png(str(OUT / "balls.png"))

@@ -38,10 +38,13 @@ export function findChromium() {
   throw new Error('no chromium on PATH: install Debian\'s chromium or set MARBLESORT_CHROMIUM');
 }
 
-// Launches chromium; with cores (e.g. '0,1') it runs under taskset on those cores only.
-// Resolves to { browser, close }; close also removes the profile.
-export async function launchBrowser({ cores = null, extraArgs = [] } = {}) {
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'marblesort-chromium-'));
+// Launches chromium; with cores (e.g. '0,1') it runs under taskset on those cores only. With `profile`
+// (a folder) it keeps its profile there, to be launched on again; otherwise on a fresh one of its own.
+// Resolves to { browser, close, kill }; close also removes a profile of its own; kill ends the browser at
+// once (SIGKILL), as a phone ends a browser it needs the memory of.
+export async function launchBrowser({ cores = null, extraArgs = [], profile = null } = {}) {
+  const userDataDir = profile ?? fs.mkdtempSync(path.join(os.tmpdir(), 'marblesort-chromium-'));
+  const removeProfile = () => { if (!profile) fs.rmSync(userDataDir, { recursive: true, force: true }); };
   const args = [...QUIET, ...extraArgs];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const chromium = findChromium();
@@ -60,14 +63,21 @@ export async function launchBrowser({ cores = null, extraArgs = [] } = {}) {
   try {
     browser = await puppeteer.launch(options);
   } catch (err) {
-    fs.rmSync(userDataDir, { recursive: true, force: true });
+    removeProfile();
     throw err;
   }
   return {
     browser,
     close: async () => {
       await browser.close().catch(() => {});
-      fs.rmSync(userDataDir, { recursive: true, force: true });
+      removeProfile();
+    },
+    kill: async () => {
+      const child = browser.process();
+      const gone = new Promise((done) => child.once('exit', done));
+      child.kill('SIGKILL');
+      await gone;
+      browser.disconnect().catch(() => {});
     },
   };
 }

@@ -1,75 +1,59 @@
-// A static file server for a built site, on 127.0.0.1 and a free port (or the one asked for). It sends
-// .wasm as application/wasm, which browsers need to compile it while it downloads, and serves nothing
-// outside the site's folder.
+// A static server for a built site, on 127.0.0.1 and a free port (or the one asked for), serving it as a
+// real static host does, through sirv (from npm): the precompressed copy a browser can take (.br, then
+// .gz, made at build time beside each file), an ETag so a browser that has a file gets a 304, and for
+// files with their content's hash in their names (index.<hash>.wasm ...) leave to keep them for a year
+// without asking; everything else is asked after each time. Nothing outside the site's folder is served.
+// .wasm goes as application/wasm, which browsers need to compile it while it downloads.
 //
 //   node tools/web/serve.mjs SITE_DIR [--port N]      prints the address to open
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import sirv from 'sirv';
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.json': 'application/json',
-  '.css': 'text/css; charset=utf-8',
-  '.png': 'image/png',
-  '.ico': 'image/x-icon',
-};
+const HASHED = /\.[0-9a-f]{12}\.[a-z]+$/;
+const TYPES = { '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json' };
 
-// The file a request names inside root, or null when it names something outside it or nothing valid.
-export function resolveInside(root, urlPath) {
-  let decoded;
-  try {
-    decoded = decodeURIComponent(urlPath.split('?')[0].split('#')[0]);
-  } catch {
-    return null;
-  }
-  if (decoded.includes('\0')) return null;
-  const file = path.resolve(root, '.' + path.posix.normalize('/' + decoded));
-  const rel = path.relative(root, file);
-  if (rel.startsWith('..') || path.isAbsolute(rel)) return null;
-  return file;
+function setHeaders(res, pathname) {
+  res.setHeader('Cache-Control', HASHED.test(pathname) ? 'public, max-age=31536000, immutable' : 'no-cache');
+  const type = TYPES[path.extname(pathname)];
+  if (type) res.setHeader('Content-Type', type);
 }
 
-function send(res, status, text) {
-  res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
-  res.end(text + '\n');
+function notFound(req, res) {
+  res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' });
+  res.end('not found\n');
 }
 
-function handle(root, req, res) {
-  if (req.method !== 'GET' && req.method !== 'HEAD') return send(res, 405, 'method not allowed');
-  let file = resolveInside(root, req.url);
-  if (!file) return send(res, 400, 'bad path');
-  fs.stat(file, (err, st) => {
-    if (!err && st.isDirectory()) {
-      file = path.join(file, 'index.html');
-      st = fs.existsSync(file) ? fs.statSync(file) : null;
-    }
-    if (err || !st || !st.isFile()) return send(res, 404, 'not found');
-    res.writeHead(200, {
-      'Content-Type': TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
-      'Content-Length': st.size,
-      'Cache-Control': 'no-cache',
-    });
-    if (req.method === 'HEAD') return res.end();
-    fs.createReadStream(file).on('error', () => res.destroy()).pipe(res);
-  });
-}
-
-// Serves root; resolves to { url, close } once listening.
+// Serves root; resolves to { url, close, bytesSent } once listening. bytesSent() is every byte the
+// server has written to its connections so far, headers included: what the browser downloaded.
 export function serve(root, { port = 0, host = '127.0.0.1' } = {}) {
-  const dir = path.resolve(root);
-  const server = http.createServer((req, res) => handle(dir, req, res));
+  const files = sirv(path.resolve(root), { etag: true, gzip: true, brotli: true, dev: false, setHeaders, onNoMatch: notFound });
+  const server = http.createServer((req, res) => {
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      res.writeHead(405, { 'Content-Type': 'text/plain; charset=utf-8' });
+      return res.end('method not allowed\n');
+    }
+    files(req, res);
+  });
+  const sockets = new Set();
+  let closedBytes = 0;
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => {
+      closedBytes += socket.bytesWritten;
+      sockets.delete(socket);
+    });
+  });
+  const bytesSent = () => [...sockets].reduce((n, s) => n + s.bytesWritten, closedBytes);
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, host, () => {
       const { port: bound } = server.address();
       resolve({
         url: `http://${host}:${bound}/`,
+        bytesSent,
         close: () => new Promise((done) => { server.closeAllConnections?.(); server.close(done); }),
       });
     });

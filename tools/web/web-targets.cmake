@@ -40,11 +40,13 @@ set_property(TARGET SDL2::SDL2-static APPEND PROPERTY INTERFACE_LINK_OPTIONS
 # Levels, textures and sounds do not fit a fixed heap chosen in advance.
 add_link_options(-sALLOW_MEMORY_GROWTH=1)
 
-# marblesort_web_site(<target> ASSETS <folder> [MOUNT <path in the page>] [SHELL <html>])
+# marblesort_web_site(<target> ASSETS <folder> [MOUNT <path in the page>] [SHELL <html>] [PAGE_FILES <folder>])
 # Makes <target> a plain static site in <binary dir>/site: index.html, index.js, index.wasm, and the
-# folder's files packed into index.data, seen by the program under MOUNT (default /assets).
+# folder's files packed into index.data, seen by the program under MOUNT (default /assets). With
+# PAGE_FILES (a folder with manifest.webmanifest, sw.js and icons/), the site is finished after each link
+# by tools/web/finish-site.mjs: hashed names, the web app's files, precompressed copies.
 function(marblesort_web_site target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ASSETS;MOUNT;SHELL" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ASSETS;MOUNT;SHELL;PAGE_FILES" "")
   if(NOT arg_ASSETS)
     message(FATAL_ERROR "marblesort_web_site(${target}): ASSETS <folder> is required")
   endif()
@@ -62,5 +64,15 @@ function(marblesort_web_site target)
   if(arg_SHELL)
     target_link_options(${target} PRIVATE "SHELL:--shell-file '${arg_SHELL}'")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${arg_SHELL}")
+  endif()
+  if(arg_PAGE_FILES)
+    find_program(MARBLESORT_NODE NAMES node nodejs REQUIRED)
+    file(GLOB_RECURSE _page_files CONFIGURE_DEPENDS "${arg_PAGE_FILES}/*")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_page_files}
+      "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/finish-site.mjs")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND "${MARBLESORT_NODE}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/finish-site.mjs"
+        "${CMAKE_CURRENT_BINARY_DIR}/site" "${arg_PAGE_FILES}"
+      VERBATIM)
   endif()
 endfunction()

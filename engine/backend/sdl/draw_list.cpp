@@ -117,7 +117,7 @@ std::size_t DrawList::dropHidden() {
   return dropped;
 }
 
-std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before) const {
+std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before, std::size_t* drawnOver) const {
   // Draws both frames make, in the same order relative to each other, put down the same pixels wherever
   // no other draw differs; so the pixels that can change are those of the draws left over when the two
   // lists are matched in order. The match is greedy, resynchronising within a few draws: a draw that
@@ -143,12 +143,14 @@ std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before) const {
     for (; skipNew; --skipNew) addArea(areas, ops_[i++].touches);
     for (; skipOld; --skipOld) addArea(areas, before.ops_[j++].touches);
   }
-  for (; i < n; ++i) addArea(areas, ops_[i].touches);
+  if (drawnOver) *drawnOver = i;  // from here on, nothing of the last frame's is left to match
+  for (; i < n && !drawnOver; ++i) addArea(areas, ops_[i].touches);
   for (; j < m; ++j) addArea(areas, before.ops_[j].touches);
   return areas;
 }
 
-DrawList::Issued DrawList::execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within) const {
+DrawList::Issued DrawList::execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within,
+                                   std::size_t first, std::size_t end) const {
   Issued n;
   int current = -1;
   auto useClip = [&](int i) {
@@ -162,7 +164,8 @@ DrawList::Issued DrawList::execute(SDL_Renderer* r, const SDL_Rect* restoreClip,
       SDL_RenderSetClipRect(r, c.none ? nullptr : &c.rect);
     }
   };
-  for (const DrawOp& op : ops_) {
+  for (std::size_t k = first; k < std::min(end, ops_.size()); ++k) {
+    const DrawOp& op = ops_[k];
     const SDL_Rect touched = within ? intersect(op.touches, *within) : op.touches;
     if (within && sdl_rects::empty(touched)) continue;
     useClip(op.clip);

@@ -66,13 +66,19 @@ class DrawList {
   std::size_t dropHidden();
   /// Issues the draws to SDL in order; SDL's clip is left as it was found set to `restoreClip` (null: none).
   /// With `within`, only the draws that touch it, each cut to it: the picture there, over the rest as it is.
-  Issued execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within = nullptr) const;
+  /// Only the draws from `first` up to (not including) `end`.
+  Issued execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within = nullptr, std::size_t first = 0,
+                 std::size_t end = SIZE_MAX) const;
   /// Where this frame's picture can differ from that of `before` (same target, same size, and no texture
-  /// made in between: a new one may reuse a freed one's address): the pixels of the draws that the two do
+  /// freed in between: a new one may take a freed one's address): the pixels of the draws that the two do
   /// not share in the same order, as at most kChangedAreas rectangles that do not overlap (changes far
   /// apart stay apart). None when the two draw the same picture.
+  ///
+  /// With `drawnOver`, the draws this frame adds after the last of `before`'s (a popup coming up over the
+  /// screen) are left out of the areas, and *drawnOver is the first of them (the list's size when there
+  /// are none): the picture is then the areas drawn again without them, and those draws drawn over all of it.
   static constexpr std::size_t kChangedAreas = 4;
-  [[nodiscard]] std::vector<SDL_Rect> changedAreas(const DrawList& before) const;
+  [[nodiscard]] std::vector<SDL_Rect> changedAreas(const DrawList& before, std::size_t* drawnOver = nullptr) const;
 
  private:
   struct Clip {

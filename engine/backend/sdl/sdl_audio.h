@@ -35,6 +35,9 @@ class SdlAudio final : public AudioEngine {
   void setBackgroundMusicVolume(float volume) override;
   [[nodiscard]] float backgroundMusicVolume() const override { return musicVolume_; }
   int playEffect(std::string path, bool loop, float pitch, float pan, float gain) override;
+  void loadEffect(const std::string& path) override {
+    if (open_) (void)chunk(path);
+  }
   void stopEffect(int id) override;
   void setEffectsVolume(float volume) override;
   [[nodiscard]] float effectsVolume() const override { return effectsVolume_; }

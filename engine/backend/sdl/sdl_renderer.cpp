@@ -162,7 +162,7 @@ bool SdlRenderer::showsAlready(const View* view, double time, std::uint64_t pict
   if (!redrawOnlyChanges_ || SDL_GetRenderTarget(r_) != nullptr || shownCount_ != pictureCount || unsettledLooks_)
     return false;
   if (keepPicture_ && !(kept_ && kept_->holdsPicture())) return false;
-  if (shownTexturesMade_ != texturesMade()) return false;
+  if (shownTexturesGone_ != texturesGone()) return false;
   updateMapping(view, time);
   if (!mappedAsShown()) return false;
   frameCount_.reset();
@@ -215,32 +215,35 @@ void SdlRenderer::paintSurround() {
   surroundScreen_ = screen_;
 }
 
-std::uint64_t SdlRenderer::texturesMade() const { return SdlTexture::madeSoFar() + (copies_ ? copies_->made() : 0); }
+std::uint64_t SdlRenderer::texturesGone() const { return SdlTexture::goneSoFar() + (copies_ ? copies_->gone() : 0); }
 
 bool SdlRenderer::windowHoldsLastFrame() const {
   return redrawOnlyChanges_ && forWindow_ && (!keepPicture_ || kept_->bound()) && shownSize_.x == outW_ &&
-         shownSize_.y == outH_ && shownTexturesMade_ == texturesMade();
+         shownSize_.y == outH_ && shownTexturesGone_ == texturesGone();
 }
 
 void SdlRenderer::leaveOutHidden() { counters_.hidden += list_.dropHidden(); }
 
-std::optional<std::vector<SDL_Rect>> SdlRenderer::areasToDraw() {
+std::optional<std::vector<SDL_Rect>> SdlRenderer::areasToDraw(std::size_t* drawnOver) {
+  *drawnOver = list_.ops().size();
   if (!windowHoldsLastFrame()) return std::nullopt;
-  // A pixel more around each area, so whatever the edge pixels blend with is drawn again too.
-  std::vector<SDL_Rect> changed = list_.changedAreas(shown_);
+  // A pixel more around each area, so whatever the edge pixels blend with is drawn again too. Draws added
+  // over all of the last frame's (a popup coming up) are drawn over the picture as it is, from drawnOver on.
+  std::vector<SDL_Rect> changed = list_.changedAreas(shown_, drawnOver);
   for (SDL_Rect& a : changed) a = intersect({a.x - 1, a.y - 1, a.w + 2, a.h + 2}, {0, 0, outW_, outH_});
   return changed;
 }
 
-void SdlRenderer::execute(const std::optional<std::vector<SDL_Rect>>& areas) {
+void SdlRenderer::execute(const std::optional<std::vector<SDL_Rect>>& areas, std::size_t drawnOver) {
   // Afterwards SDL's clip is what it was: the screen, where there is a surround to keep clear.
   const SDL_Rect* restore = letterboxed() ? &screen_ : nullptr;
   DrawList::Issued n;
   if (!areas) {
     n = list_.execute(r_, restore);
   } else {
-    // Each area from the bottom up, so a pixel two areas share comes out the same.
-    for (const SDL_Rect& a : *areas) n += list_.execute(r_, restore, &a);
+    // Each area from the bottom up, so a pixel two areas share comes out the same; then what is drawn over.
+    for (const SDL_Rect& a : *areas) n += list_.execute(r_, restore, &a, 0, drawnOver);
+    n += list_.execute(r_, restore, nullptr, drawnOver);
   }
   counters_.copies += n.copies;
   counters_.scaled += n.scaled;
@@ -253,7 +256,7 @@ void SdlRenderer::execute(const std::optional<std::vector<SDL_Rect>>& areas) {
 void SdlRenderer::rememberShown() {
   std::swap(list_, shown_);
   shownSize_ = {outW_, outH_};
-  shownTexturesMade_ = texturesMade();
+  shownTexturesGone_ = texturesGone();
   shownScreen_ = screen_;
   shownSx_ = sx_;
   shownSy_ = sy_;
@@ -264,15 +267,16 @@ void SdlRenderer::rememberShown() {
 
 void SdlRenderer::endFrame() {
   leaveOutHidden();
-  const std::optional<std::vector<SDL_Rect>> areas = areasToDraw();
-  lastFrameDrawn_ = !areas || !areas->empty();
+  std::size_t drawnOver = 0;
+  const std::optional<std::vector<SDL_Rect>> areas = areasToDraw(&drawnOver);
+  lastFrameDrawn_ = !areas || !areas->empty() || drawnOver < list_.ops().size();
   if (!areas)
     ++counters_.wholeFrames;
   else if (lastFrameDrawn_)
     ++counters_.partFrames;
   else
     ++counters_.unchangedFrames;
-  if (lastFrameDrawn_) execute(areas);
+  if (lastFrameDrawn_) execute(areas, drawnOver);
   if (redrawOnlyChanges_ && forWindow_) {
     // An unchanged frame is the picture shown already, now also known at this frame's picture count.
     if (lastFrameDrawn_) rememberShown();

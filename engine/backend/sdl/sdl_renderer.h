@@ -124,9 +124,12 @@ class SdlRenderer final : public Renderer {
   void paintSurround();
   /// Over the last frame's picture only the pixels where this frame's draws differ from it are drawn
   /// again (a pixel more around each area); none when nothing differs. Null: the frame is drawn whole.
-  [[nodiscard]] std::optional<std::vector<SDL_Rect>> areasToDraw();
-  /// Draws the frame's list: whole, or only inside `areas`, each from the bottom up.
-  void execute(const std::optional<std::vector<SDL_Rect>>& areas);
+  /// `drawnOver` is where the draws added over all of the last frame's begin (a popup coming up): those
+  /// are drawn over the picture as it is (the list's size when there are none).
+  [[nodiscard]] std::optional<std::vector<SDL_Rect>> areasToDraw(std::size_t* drawnOver);
+  /// Draws the frame's list: whole, or the draws before `drawnOver` only inside `areas`, each from the
+  /// bottom up, and then those from `drawnOver` on.
+  void execute(const std::optional<std::vector<SDL_Rect>>& areas, std::size_t drawnOver);
   /// The frame just drawn for the window becomes the one the next is compared with.
   void rememberShown();
   /// Whether a frame drawn now maps onto the target as the one shown was (size, screen, colours).
@@ -146,8 +149,9 @@ class SdlRenderer final : public Renderer {
   [[nodiscard]] bool windowHoldsLastFrame() const;
   /// Forgets the frame the window shows: the next is drawn whole.
   void forgetShown();
-  /// Textures and resampled copies made so far: a new one may reuse the address of one freed.
-  [[nodiscard]] std::uint64_t texturesMade() const;
+  /// Textures and resampled copies freed so far: a new one may take the address of one freed, so a draw
+  /// of the last frame's is the same draw now only while none went.
+  [[nodiscard]] std::uint64_t texturesGone() const;
   [[nodiscard]] bool letterboxed() const;
 
   SDL_Renderer* r_;
@@ -164,13 +168,12 @@ class SdlRenderer final : public Renderer {
   int targetClip_ = 0;  // the whole target, for the surround
   Counters counters_;
   DrawList list_;
-  // The window's frame as last drawn, its size and how many textures existed then (redrawOnlyChanges_).
+  // The window's frame as last drawn, its size and how many textures had gone by then (redrawOnlyChanges_).
   bool redrawOnlyChanges_ = false;
   bool lastFrameDrawn_ = true;
   bool forWindow_ = false;  // the frame being drawn is the window's (into the kept picture, when kept)
   DrawList shown_;
   SDL_Point shownSize_{-1, -1};
-  std::uint64_t shownTexturesMade_ = 0;
   // What the shown frame was drawn at: its picture count (when the director gave one) and its mapping.
   std::optional<std::uint64_t> frameCount_, shownCount_;
   SDL_Rect shownScreen_{};
@@ -180,6 +183,7 @@ class SdlRenderer final : public Renderer {
   bool unsettledLooks_ = false;  // an image drawn directly would come from a sized copy next time
   bool keepPicture_ = false;
   std::unique_ptr<KeptPicture> kept_;
+  std::uint64_t shownTexturesGone_ = 0;
   std::unique_ptr<SizedCopies> copies_;
   bool persistent_ = false;
   // The surround as last painted: where, in what colour, into which target.

@@ -40,8 +40,8 @@ class SdlTexture final : public Texture {
   [[nodiscard]] const PixelRect& ink() const { return ink_; }
   /// Distinct for every texture made in this process.
   [[nodiscard]] std::uint64_t serial() const { return serial_; }
-  /// How many textures this process has made: the newest one's serial.
-  [[nodiscard]] static std::uint64_t madeSoFar();
+  /// How many textures of this process have been freed so far.
+  [[nodiscard]] static std::uint64_t goneSoFar();
   [[nodiscard]] bool readable() const { return readable_ && sdlTexture() != nullptr; }
 
   /// The image's pixels, for reading, until unlockPixels(); pixels null when they cannot be read.

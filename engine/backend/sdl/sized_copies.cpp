@@ -35,8 +35,11 @@ SizedCopies::SizedCopies(SDL_Renderer* renderer, std::uint32_t format, std::size
 SizedCopies::~SizedCopies() { clear(); }
 
 void SizedCopies::clear() {
-  for (auto& [key, e] : entries_)
-    if (e.copy.texture) SDL_DestroyTexture(e.copy.texture);
+  for (auto& [key, e] : entries_) {
+    if (!e.copy.texture) continue;
+    SDL_DestroyTexture(e.copy.texture);
+    ++gone_;
+  }
   entries_.clear();
   asked_.clear();
   bytes_ = 0;
@@ -170,7 +173,10 @@ void SizedCopies::remember(Asked& asked, const Key& key) {
 }
 
 void SizedCopies::drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
-  if (it->second.copy.texture) SDL_DestroyTexture(it->second.copy.texture);
+  if (it->second.copy.texture) {
+    SDL_DestroyTexture(it->second.copy.texture);
+    ++gone_;
+  }
   bytes_ -= it->second.bytes;
   entries_.erase(it);
 }

@@ -75,6 +75,8 @@ class SizedCopies {
   [[nodiscard]] std::uint64_t made() const { return made_; }
   /// Looks asked for in this frame that were to be drawn directly (not settled yet, or without pixels).
   [[nodiscard]] std::size_t directDrawsThisFrame() const { return directDraws_; }
+  /// Copies freed since the start.
+  [[nodiscard]] std::uint64_t gone() const { return gone_; }
 
  private:
   struct Key {
@@ -120,6 +122,7 @@ class SizedCopies {
   std::uint64_t frame_ = 1;
   std::uint64_t made_ = 0;
   std::size_t directDraws_ = 0;
+  std::uint64_t gone_ = 0;
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::unordered_map<std::uint64_t, Asked> asked_;
   Copy untinted_;  // what find() returns for a fade

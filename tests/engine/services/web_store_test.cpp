@@ -11,10 +11,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/support/param_name.h"
 
 namespace {
 using eng::KeyValueStore;
@@ -30,14 +33,30 @@ struct Origin {
   std::string refuse;  // set: every setItem throws this
 };
 
-class Tab final : public eng::BrowserStorage {
+// A page's own copy of the storage, which its reads are answered from.
+class PageCopy : public eng::BrowserStorage {
  public:
-  explicit Tab(Origin& o) : origin_(o), copy_(o.items) {}
+  explicit PageCopy(const std::map<std::string, std::string>& items) : copy_(items) {}
   [[nodiscard]] std::optional<std::string> get(const std::string& key) const override {
     const auto it = copy_.find(key);
     if (it == copy_.end()) return std::nullopt;
     return it->second;
   }
+  [[nodiscard]] std::vector<std::string> keys(const std::string& prefix) const override {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : copy_)
+      if (k.rfind(prefix, 0) == 0) out.push_back(k);
+    return out;
+  }
+  [[nodiscard]] std::string unavailable() const override { return {}; }
+
+ protected:
+  std::map<std::string, std::string> copy_;
+};
+
+class Tab final : public PageCopy {
+ public:
+  explicit Tab(Origin& o) : PageCopy(o.items), origin_(o) {}
   std::string set(const std::string& key, const std::string& value) override {
     if (!origin_.refuse.empty()) return origin_.refuse;
     copy_[key] = value;
@@ -48,15 +67,8 @@ class Tab final : public eng::BrowserStorage {
     copy_.erase(key);
     origin_.items.erase(key);
   }
-  [[nodiscard]] std::vector<std::string> keys(const std::string& prefix) const override {
-    std::vector<std::string> out;
-    for (const auto& [k, v] : copy_)
-      if (k.rfind(prefix, 0) == 0) out.push_back(k);
-    return out;
-  }
   [[nodiscard]] std::uint64_t version() const override { return version_; }
   [[nodiscard]] double nowMs() const override { return origin_.nowMs; }
-  [[nodiscard]] std::string unavailable() const override { return {}; }
   /// The browser hands on what the other tabs wrote.
   void deliver() {
     copy_ = origin_.items;
@@ -65,7 +77,73 @@ class Tab final : public eng::BrowserStorage {
 
  private:
   Origin& origin_;
-  std::map<std::string, std::string> copy_;
+  std::uint64_t version_ = 0;
+};
+
+// A database as a browser's IndexedDB works for one page: sets and removes gather in a batch, commit()
+// hands it over, and the answer comes later (answer()): confirmed, the batch is in the shared storage;
+// refused, it never was, and the page's copy loses it again.
+class Database final : public PageCopy {
+ public:
+  explicit Database(Origin& o) : PageCopy(o.items), origin_(o) {}
+  std::string set(const std::string& key, const std::string& value) override {
+    remember(key);
+    copy_[key] = value;
+    return {};
+  }
+  void remove(const std::string& key) override {
+    remember(key);
+    copy_.erase(key);
+  }
+  [[nodiscard]] std::uint64_t version() const override { return version_; }
+  [[nodiscard]] double nowMs() const override { return origin_.nowMs; }
+  std::uint64_t commit() override {
+    if (open_.empty()) return 0;
+    batches_.push_back({++tickets_, std::move(open_)});
+    open_.clear();
+    return tickets_;
+  }
+  std::vector<Outcome> outcomes() override { return std::exchange(answers_, {}); }
+
+  /// How many batches wait for an answer.
+  [[nodiscard]] std::size_t waiting() const { return batches_.size(); }
+  /// Answers the oldest batch: confirmed (refused empty) or refused for that reason.
+  void answer(const std::string& refused = {}) {
+    ASSERT_FALSE(batches_.empty());
+    Batch b = std::move(batches_.front());
+    batches_.erase(batches_.begin());
+    for (const auto& [key, before] : b.before) {
+      if (refused.empty()) {
+        const auto it = copy_.find(key);
+        if (it == copy_.end())
+          origin_.items.erase(key);
+        else
+          origin_.items[key] = it->second;
+      } else if (before) {
+        copy_[key] = *before;
+      } else {
+        copy_.erase(key);
+      }
+    }
+    if (!refused.empty()) ++version_;
+    answers_.push_back({b.ticket, refused});
+  }
+
+ private:
+  struct Batch {
+    std::uint64_t ticket;
+    std::map<std::string, std::optional<std::string>> before;  // each key as it was before the batch
+  };
+  void remember(const std::string& key) {
+    if (open_.count(key)) return;
+    const auto it = copy_.find(key);
+    open_[key] = it == copy_.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  Origin& origin_;
+  std::map<std::string, std::optional<std::string>> open_;
+  std::vector<Batch> batches_;
+  std::vector<Outcome> answers_;
+  std::uint64_t tickets_ = 0;
   std::uint64_t version_ = 0;
 };
 
@@ -83,6 +161,15 @@ class WebStoreTest : public ::testing::Test {
     eng::WebStoreOptions o;
     o.writer = writer;
     return eng::openWebStore(std::move(t), o);
+  }
+  // A page opened now over the database; its Database stays reachable for answer().
+  std::unique_ptr<KeyValueStore> openDatabase(const std::string& writer, Database** db) {
+    auto d = std::make_unique<Database>(origin_);
+    *db = d.get();
+    eng::WebStoreOptions o;
+    o.writer = writer;
+    o.retryAfterMs = 2000;
+    return eng::openWebStore(std::move(d), o);
   }
   std::vector<std::string> storedKeys(const std::string& part) const {
     std::vector<std::string> out;
@@ -284,9 +371,12 @@ TEST_F(WebStoreTest, DamagedEntriesAreLeftOutThenMovedAside) {
   EXPECT_EQ(log_.size(), 6u);
   EXPECT_EQ(storedKeys("corrupt/").size(), 6u);
   EXPECT_EQ(origin_.items.count("someone else's"), 1u);
+  EXPECT_EQ(store->status().setAside, "6 damaged entries");  // for the player to be told
   log_.clear();
-  EXPECT_EQ(open("c")->getInt("LevelOpen"), 4);
+  auto reopened = open("c");
+  EXPECT_EQ(reopened->getInt("LevelOpen"), 4);
   EXPECT_TRUE(log_.empty());  // set aside once, and read no more
+  EXPECT_EQ(reopened->status().setAside, "");
 }
 
 TEST_F(WebStoreTest, RefusedWritesAreKeptAndSavedWhenTheStorageTakesThemAgain) {
@@ -308,5 +398,90 @@ TEST_F(WebStoreTest, RefusedWritesAreKeptAndSavedWhenTheStorageTakesThemAgain) {
   EXPECT_EQ(reopened->getInt("LevelOpen"), 5);
   EXPECT_TRUE(reopened->getBool("ThemeUnLock1"));
 }
+
+// ---- A storage that answers later ------------------------------------------------------------------
+
+TEST_F(WebStoreTest, AWriteIsSavedOnlyOnceTheStorageConfirmsIt) {
+  Database* db = nullptr;
+  auto store = openDatabase("a", &db);
+  EXPECT_FALSE(store->raiseInt("LevelOpen", 3));
+  KeyValueStore::Status st = store->status();
+  EXPECT_FALSE(st.saved());
+  EXPECT_TRUE(st.confirming);
+  EXPECT_FALSE(st.failing()) << "waiting for the answer is not a failure";
+  EXPECT_EQ(st.unsavedKeys, std::vector<std::string>{"LevelOpen"});
+  EXPECT_EQ(store->getInt("LevelOpen"), 3);
+  EXPECT_TRUE(storedKeys("op/").empty()) << "nothing is in the storage before its answer";
+  store->poll();
+  EXPECT_FALSE(store->status().saved()) << "no answer yet";
+  db->answer();
+  store->poll();
+  EXPECT_TRUE(store->status().saved());
+  EXPECT_EQ(open("b")->getInt("LevelOpen"), 3);
+}
+
+TEST_F(WebStoreTest, ARefusedBatchIsTriedAgainAndSavedOnceTheStorageTakesIt) {
+  Database* db = nullptr;
+  auto store = openDatabase("a", &db);
+  store->setBool("ThemeUnLock1", true);
+  db->answer("its storage for this game is full");
+  store->poll();
+  KeyValueStore::Status st = store->status();
+  EXPECT_TRUE(st.failing());
+  EXPECT_FALSE(st.confirming);
+  EXPECT_NE(st.lastError.find("its storage for this game is full"), std::string::npos) << st.lastError;
+  EXPECT_EQ(st.unsavedKeys, std::vector<std::string>{"ThemeUnLock1"});
+  EXPECT_TRUE(store->getBool("ThemeUnLock1")) << "the game plays on with what it wrote";
+  EXPECT_TRUE(storedKeys("op/").empty());
+  store->poll();
+  EXPECT_EQ(db->waiting(), 0u) << "tried again before its time";
+  later(2.1);
+  store->poll();
+  ASSERT_EQ(db->waiting(), 1u) << "not tried again";
+  EXPECT_TRUE(store->status().failing()) << "the failure stands until the storage confirms";
+  db->answer();
+  store->poll();
+  EXPECT_TRUE(store->status().saved());
+  EXPECT_TRUE(store->status().lastError.empty());
+  EXPECT_TRUE(open("b")->getBool("ThemeUnLock1"));
+}
+
+// One batch is on its way at a time: writes made meanwhile wait for its answer, and a refused batch goes
+// back in front of them, so the last write of a key is the one that stays.
+struct WhileOnItsWay {
+  const char* name;
+  const char* firstAnswer;  // empty: confirmed
+};
+
+class WebStoreWhileOnItsWay : public WebStoreTest, public ::testing::WithParamInterface<WhileOnItsWay> {};
+
+const WhileOnItsWay kWhileOnItsWay[] = {{"confirmed", ""}, {"refused", "it could not store the progress"}};
+
+TEST_P(WebStoreWhileOnItsWay, WritesMadeMeanwhileGoNextInTheirOrder) {
+  Database* db = nullptr;
+  auto store = openDatabase("a", &db);
+  store->setInt("SelectedBall", 2);
+  store->setInt("SelectedBall", 3);
+  store->raiseInt("LevelOpen", 5);
+  EXPECT_EQ(db->waiting(), 1u) << "a second batch while the first is on its way";
+  EXPECT_EQ(store->getInt("SelectedBall"), 3);
+  db->answer(GetParam().firstAnswer);
+  store->poll();
+  if (*GetParam().firstAnswer) {
+    EXPECT_EQ(db->waiting(), 0u);
+    later(2.1);
+    store->poll();
+  }
+  ASSERT_EQ(db->waiting(), 1u);
+  db->answer();
+  store->poll();
+  EXPECT_TRUE(store->status().saved());
+  auto reopened = open("b");
+  EXPECT_EQ(reopened->getInt("SelectedBall"), 3);
+  EXPECT_EQ(reopened->getInt("LevelOpen"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAnswer, WebStoreWhileOnItsWay, ::testing::ValuesIn(kWhileOnItsWay),
+                         testsupport::ParamName());
 
 }  // namespace

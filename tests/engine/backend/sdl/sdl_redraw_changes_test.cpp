@@ -1,11 +1,15 @@
 // Where the target keeps its picture (a browser's canvas; here an offscreen surface), a frame is drawn
 // only where it differs from the last one: the picture ends as drawing all of it would leave it, a frame
-// that changes nothing is left out, and a texture made in between (it may take a freed one's address)
-// makes the frame whole again.
+// that changes nothing is left out, draws added on top are drawn over the picture alone, and a texture
+// freed in between (a new one may take its address) makes the frame whole again.
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "ball_scene.h"
+#include "engine/backend/sdl/sdl_texture.h"
+#include "engine/core/ref.h"
+#include "engine/nodes/texture_cache.h"
 #include "render_fixture.h"
 #include "tests/support/param_name.h"
 
@@ -82,12 +86,53 @@ TEST_F(RedrawChanges, AFrameThatChangesNothingIsNotDrawn) {
   EXPECT_EQ(renderer().counters().partFrames, 1u);
 }
 
-TEST_F(RedrawChanges, ATextureMadeSinceTheLastFrameMakesTheFrameWhole) {
+// A texture freed since the last frame may have left its address to a new one, so a draw of the last
+// frame's can no longer be told from a draw of the new texture: the frame is drawn whole. A texture made
+// while none was freed is a new address, and the frame is drawn in part.
+struct NewTexture {
+  const char* name;
+  bool freeOne;
+  bool whole;
+};
+
+class RedrawAfterNewTexture : public RedrawChanges, public ::testing::WithParamInterface<NewTexture> {};
+
+const NewTexture kNewTextures[] = {
+    {"made, none freed", false, false},
+    {"made after one was freed", true, true},
+};
+
+TEST_P(RedrawAfterNewTexture, TheFrameIsWholeOnlyWhenATextureWasFreed) {
+  if (GetParam().freeOne) {
+    tube_->removeFromParent();
+    draw();
+    AutoreleasePool::drain();  // the frame is over: the tube's sprite goes
+    const std::uint64_t gone = SdlTexture::goneSoFar();
+    TextureCache::getInstance().clear();
+    g_->clearCaches();
+    ASSERT_GT(SdlTexture::goneSoFar(), gone) << "the tube's texture was not freed";
+  }
   solid("new.png", 10, 10, kGreen);
   sprite("new.png", {100, 20});
   const auto [changed, whole] = changedThenWhole();
-  EXPECT_EQ(part_.wholeFrames, 1u);
-  EXPECT_EQ(part_.partFrames, 0u);
+  EXPECT_EQ(part_.wholeFrames, GetParam().whole ? 1u : 0u);
+  EXPECT_EQ(part_.partFrames, GetParam().whole ? 0u : 1u);
+  EXPECT_EQ(changed, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Textures, RedrawAfterNewTexture, ::testing::ValuesIn(kNewTextures), testsupport::ParamName());
+
+// A popup coming up adds draws after all of the last frame's: they are drawn over the picture as it is,
+// and nothing beneath them is drawn again.
+TEST_F(RedrawChanges, DrawsAddedOnTopAreDrawnOverThePictureAlone) {
+  solid("cover.png", 120, 100, {0, 0, 0, 200});
+  Sprite* cover = sprite("cover.png", {60, 50});
+  cover->setLocalZOrder(10);
+  solid("card.png", 40, 30, kWhite);
+  sprite("card.png", {60, 50})->setLocalZOrder(11);
+  const auto [changed, whole] = changedThenWhole();
+  EXPECT_EQ(part_.partFrames, 1u);
+  EXPECT_EQ(part_.pixels, 120u * 100u + 40u * 30u) << "drew more than the cover and the card";
   EXPECT_EQ(changed, whole);
 }
 
