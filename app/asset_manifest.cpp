@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/game_application.h"
+
 namespace {
 std::vector<GameAsset> listAssets() {
   using Kind = eng::AssetKind;
@@ -44,6 +46,7 @@ std::vector<GameAsset> listAssets() {
       {"Exit_Yes.png", Kind::Image, 150, 70, Fit::About},
       {"Exit_No.png", Kind::Image, 150, 70, Fit::About},
       {"particle_spark.png", Kind::Image, 32, 32, Fit::About},
+      {GameApplication::kWindowIcon, Kind::Image, 64, 64, Fit::Exact},
       {"MONTSERRAT-SEMIBOLD.TTF", Kind::Font},
       {"tap button.mp3", Kind::Sound},
       {"Ball_Up_Sound.mp3", Kind::Sound},

@@ -409,7 +409,7 @@ bool WebStore::save() {
   pending_ = std::move(unsaved);
   cachedVersion_.reset();
   if (pending_.empty()) {
-    if (!lastError_.empty()) logf("store: saving to %s works again", o_.name.c_str());
+    if (!lastError_.empty()) logWarningf("store: saving to %s works again", o_.name.c_str());
     lastError_.clear();
     return true;
   }

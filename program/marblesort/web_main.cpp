@@ -8,9 +8,9 @@
 // When the run ends (the exit prompt's Yes, a replay's end) the page shows its end screen.
 //
 // What the page can call (exported): marblesort_dump(path) writes the state dump now; marblesort_control(name)
-// says where a control is; marblesort_frames() tells how the frames were drawn; marblesort_input_now() takes in the
-// window's pending events at once, so a tab put behind another goes quiet right away rather than at its next frame,
-// which a hidden tab does not get.
+// says where a control is; marblesort_frames() tells how the frames were drawn; marblesort_version() gives the
+// version; marblesort_input_now() takes in the window's pending events at once, so a tab put behind another goes
+// quiet right away rather than at its next frame, which a hidden tab does not get.
 #include <emscripten.h>
 
 #include <charconv>
@@ -27,6 +27,7 @@
 #include "program/marblesort/replay_file.h"
 #include "program/options.h"
 #include "program/session.h"
+#include "program/version.h"
 
 namespace {
 
@@ -116,6 +117,9 @@ EMSCRIPTEN_KEEPALIVE const char* marblesort_frames() {
   answer = std::to_string(c.wholeFrames) + " " + std::to_string(c.partFrames) + " " + std::to_string(c.unchangedFrames);
   return answer.c_str();
 }
+
+// The game's version, the same as the desktop's --version and the package's.
+EMSCRIPTEN_KEEPALIVE const char* marblesort_version() { return programVersion(); }
 
 EMSCRIPTEN_KEEPALIVE void marblesort_input_now() {
   if (run().platform) (void)run().platform->input().pump();

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class GameProcess {
  public:
   /// Starts `marblesort --headless --store STORE --replay REPLAY --seed SEED --ads ADS` plus `extra`;
-  /// its stdout and stderr go to `logPath`.
+  /// its stdout and stderr go to `logPath`, its temporary folder under tmpDir().
   GameProcess(const std::string& store, const std::string& replay, const std::string& ads, const std::string& logPath,
               std::vector<std::string> extra = {});
   ~GameProcess();
@@ -30,6 +30,10 @@ class GameProcess {
   bool running();
   /// Sends SIGKILL.
   void kill();
+  /// Sends `sig`.
+  void signal(int sig);
+  /// The TMPDIR the game is given: "tmp" beside the log file.
+  [[nodiscard]] fs::path tmpDir() const;
   /// Waits for the end, at most `seconds` (then kills it); the raw wait status, or nullopt on timeout.
   std::optional<int> wait(double seconds);
   /// The raw wait status once ended.

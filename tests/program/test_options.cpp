@@ -68,7 +68,7 @@ TEST(Options, TheEndsOfEachRangeAreAccepted) {
 }
 
 TEST(Options, QuietAndVerboseSetTheLogLevel) {
-  EXPECT_EQ(parseOptions({}).options->logLevel, eng::LogLevel::Info);
+  EXPECT_EQ(parseOptions({}).options->logLevel, eng::LogLevel::Warning);
   EXPECT_EQ(parseOptions({"--quiet"}).options->logLevel, eng::LogLevel::Error);
   EXPECT_EQ(parseOptions({"--verbose"}).options->logLevel, eng::LogLevel::Debug);
 }

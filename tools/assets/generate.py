@@ -502,16 +502,44 @@ def ball_picker_button():
     return s
 
 
-def app_icon():
-    # The desktop icon: the ball picker's look at 256 px, a rounded purple tile with three marbles.
-    size = 256
-    s, cr = surface(size, size)
-    rrect(cr, 8, 8, size - 16, size - 16, 56)
-    cr.set_source(linear(0, 8, 0, size - 8, [(0, hexc("#7A4DE0")), (1, hexc("#3A1F8F"))]))
+# The game's icon: the ball picker's look, a rounded purple tile with three marbles. Drawn once, on a
+# 256-unit square, and scaled: the desktop's icons at every size and the scalable SVG, and the window's.
+ICON_DESIGN = 256
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)   # the hicolor theme's sizes, up to 512
+WINDOW_ICON = 64                                      # what the window hands the window manager
+
+
+def draw_app_icon(cr, size):
+    cr.save()
+    cr.scale(size / ICON_DESIGN, size / ICON_DESIGN)
+    d = ICON_DESIGN
+    rrect(cr, 8, 8, d - 16, d - 16, 56)
+    cr.set_source(linear(0, 8, 0, d - 8, [(0, hexc("#7A4DE0")), (1, hexc("#3A1F8F"))]))
     cr.fill()
     for (cx, cy), c in zip(((128, 86), (84, 166), (172, 166)), (1, 8, 3)):
         draw_ball(cr, 1, c, cx, cy, 46)
+    cr.restore()
+
+
+def app_icon(size=ICON_DESIGN):
+    s, cr = surface(size, size)
+    draw_app_icon(cr, size)
     return s
+
+
+def write_desktop_icons(folder):
+    """hicolor/NxN/apps/marblesort.png at each size and hicolor/scalable/apps/marblesort.svg."""
+    for size in ICON_SIZES:
+        out = folder / "hicolor" / f"{size}x{size}" / "apps"
+        out.mkdir(parents=True, exist_ok=True)
+        app_icon(size).write_to_png(str(out / "marblesort.png"))
+    out = folder / "hicolor" / "scalable" / "apps"
+    out.mkdir(parents=True, exist_ok=True)
+    svg = cairo.SVGSurface(str(out / "marblesort.svg"), ICON_DESIGN, ICON_DESIGN)
+    svg.set_document_unit(cairo.SVGUnit.PX)
+    cr = cairo.Context(svg)
+    draw_app_icon(cr, ICON_DESIGN)
+    svg.finish()
 
 
 # ================================================================ theme picker
@@ -837,6 +865,7 @@ def catalogue():
         ("Exit_Yes.png", lambda: text_button("YES", 150, 70, GREEN, 32)),
         ("Exit_No.png", lambda: text_button("NO", 150, 70, RED, 32)),
         ("particle_spark.png", spark),
+        ("App_Icon.png", lambda: app_icon(WINDOW_ICON)),
     ]
     return items
 
@@ -1076,8 +1105,7 @@ def main():
         img.write_to_png(str(ASSETS / name))
         rendered.append((name, img))
     (ASSETS / "particle_texture4.plist").write_text(PLIST)
-    (ROOT / "packaging").mkdir(exist_ok=True)
-    app_icon().write_to_png(str(ROOT / "packaging" / "marblesort.png"))
+    write_desktop_icons(ROOT / "packaging" / "icons")
     images = dict(rendered)
     contact_sheet(rendered).write_to_png(str(OUT / "contact_sheet.png"))
     ball_sheet().write_to_png(str(OUT / "balls.png"))
