@@ -242,6 +242,27 @@ TEST_F(ProgramRuns, WithoutASoundDeviceTheWindowSaysSoInOneLine) {
   }
 }
 
+// A window's run leaves the save file in the game's data folder and makes no other folder: none empty
+// (as SDL's preference folder was), none in the home folder.
+TEST_F(ProgramRuns, AWindowRunMakesNoFolderButTheSaveFilesOwn) {
+  const fs::path home = dir / "home", data = dir / "data";
+  fs::create_directories(home);
+  fs::create_directories(data);
+  const RunResult r = runWithEnv(
+      "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.string() + " XDG_DATA_HOME=" + data.string(),
+      "--until 0.3");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::is_regular_file(data / "marblesort" / "store.sqlite"));
+  for (const fs::path& top : {home, data}) {
+    for (const auto& e : fs::recursive_directory_iterator(top)) {
+      if (e.is_directory()) {
+        EXPECT_FALSE(fs::is_empty(e.path())) << e.path();
+      }
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(home));
+}
+
 // Whichever way a headless run ends, the temporary folder it made (its writable folder, and its save file
 // when --store is not given) is gone afterwards.
 TEST_F(ProgramRuns, EveryWayARunEndsRemovesItsTemporaryFolder) {

@@ -53,9 +53,7 @@ void applyContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 #endif
 }
-}  // namespace
 
-namespace {
 // The picture the window manager shows for the window (its title bar, the task switcher).
 void setIcon(SDL_Window* w, const std::string& path) {
   SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
