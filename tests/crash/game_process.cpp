@@ -115,6 +115,16 @@ std::optional<long long> peekStoreInt(const std::string& path, const std::string
   return out;
 }
 
+bool waitForStoreInt(GameProcess& game, const std::string& path, const std::string& key, long long value,
+                     double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (game.running() && std::chrono::steady_clock::now() < end) {
+    if (peekStoreInt(path, key) == value) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return peekStoreInt(path, key) == value;
+}
+
 void execSql(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK) << path;

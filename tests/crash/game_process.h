@@ -53,6 +53,10 @@ class GameProcess {
 /// The int under `key` in the store at `path`, read through a read-only connection that never creates,
 /// converts or moves anything; nullopt when the file, the table or the key is not there (yet).
 [[nodiscard]] std::optional<long long> peekStoreInt(const std::string& path, const std::string& key);
+/// Polls the store at `path` from outside, every millisecond while `game` runs, for at most `seconds`,
+/// until the int under `key` is `value`; true once it is.
+bool waitForStoreInt(GameProcess& game, const std::string& path, const std::string& key, long long value,
+                     double seconds);
 /// Runs SQL on the database at `path` (created if missing); a failure fails the test.
 void execSql(const std::string& path, const std::string& sql);
 /// Writes one row of the store's table as given (any SQLite type for the value, any text for the type);

@@ -3,9 +3,7 @@
 // for written, its temporary folder gone, and its save file whole, with every unlock in it.
 #include <signal.h>
 
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "tests/crash/game_process.h"
 #include "tests/support/param_name.h"
@@ -27,13 +25,9 @@ TEST_P(StopSignal, EndsTheRunCleanlyAndKeepsTheSaveFile) {
   GameProcess game(store, file("win.txt", std::string(kWinLevelOne) + "at 100000 end\n"), "off", file("win.log"),
                    {"--dump", dump});
   ASSERT_TRUE(game.started());
-  bool unlocked = false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!unlocked && game.running() && std::chrono::steady_clock::now() < end) {
-    unlocked = peekStoreInt(store, "LevelOpen") == 2;
-    if (!unlocked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(unlocked) << "the game " << describeStatus(game.status()) << " before LevelOpen became 2\n" << game.log();
+  ASSERT_TRUE(waitForStoreInt(game, store, "LevelOpen", 2, 60))
+      << "the game " << describeStatus(game.status()) << " before LevelOpen became 2\n"
+      << game.log();
   ASSERT_FALSE(fs::is_empty(game.tmpDir())) << "the run made no temporary folder to clean up";
 
   game.signal(GetParam().signal);
