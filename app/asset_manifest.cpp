@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/game_application.h"
+
 namespace {
 std::vector<GameAsset> listAssets() {
   using Kind = eng::AssetKind;
@@ -48,6 +50,7 @@ std::vector<GameAsset> listAssets() {
       {"Focus_EdgeH.png", Kind::Image, 8, 32, Fit::Exact},
       {"Focus_EdgeV.png", Kind::Image, 32, 8, Fit::Exact},
       {"Hint_Arrow.png", Kind::Image, 64, 76, Fit::About},
+      {GameApplication::kWindowIcon, Kind::Image, 64, 64, Fit::Exact},
       {"MONTSERRAT-SEMIBOLD.TTF", Kind::Font},
       {"tap button.mp3", Kind::Sound},
       {"Ball_Up_Sound.mp3", Kind::Sound},

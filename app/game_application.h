@@ -26,6 +26,8 @@ class GameApplication : public eng::Application {
   static constexpr float kMusicVolume = 0.15f;
   static constexpr const char* kMusic = "BGMusic.mp3";
   static constexpr const char* kViewName = "Marble Sort";
+  /// The desktop window's icon (the game's icon at 64 px; the desktop's own icons are installed apart).
+  static constexpr const char* kWindowIcon = "App_Icon.png";
 };
 
 /// The platform entry hook: makes the process's one application object, deleting an earlier one.

@@ -43,8 +43,9 @@ std::string usageText() {
          "  --level N             start on the play screen of level N, " +
          levels +
          " (the option saves nothing)\n"
-         "  --quiet               log only errors\n"
+         "  --quiet               log only errors (the default: warnings and errors)\n"
          "  --verbose             log everything, including debug lines\n"
+         "  --version             print the version and exit\n"
          "  --help                this text\n";
 }
 
@@ -64,6 +65,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--quiet") {
       o.logLevel = eng::LogLevel::Error;
     } else if (a == "--verbose") {

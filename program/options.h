@@ -21,8 +21,11 @@ struct ProgramOptions {
   int height = 768;
   bool sizeGiven = false;
   std::optional<int> level;
-  eng::LogLevel logLevel = eng::LogLevel::Info;  // --quiet: errors only; --verbose: debug lines too
+  // Warnings and errors unless asked: --quiet keeps errors only, --verbose everything (the game's own
+  // fixed lines and the stand-ins' notes included).
+  eng::LogLevel logLevel = eng::LogLevel::Warning;
   bool help = false;
+  bool version = false;
 };
 
 /// The limits the options hold their values to.

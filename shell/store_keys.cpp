@@ -34,11 +34,11 @@ std::int32_t readInRange(const char* key) {
   const std::int32_t valid = inRange(*range, r);
   if (r.exact && r.value == valid) return valid;
   if (r.exact) {
-    eng::logf("store: \"%s\" held %d, outside %d..%d; read as %d and corrected", key, r.value, range->lo, range->hi,
-              valid);
+    eng::logWarningf("store: \"%s\" held %d, outside %d..%d; read as %d and corrected", key, r.value, range->lo,
+                     range->hi, valid);
   } else {
-    eng::logf("store: \"%s\" held a value of the wrong kind (it reads as %d); read as %d and corrected", key, r.value,
-              valid);
+    eng::logWarningf("store: \"%s\" held a value of the wrong kind (it reads as %d); read as %d and corrected", key,
+                     r.value, valid);
   }
   store.replaceIf(key, r, range->isBool ? Type::Bool : Type::Int, valid);
   store.flush();

@@ -67,6 +67,13 @@ void logErrorf(const char* fmt, ...) {
   va_end(args);
 }
 
+void logWarningf(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  vlog(LogLevel::Warning, fmt, args);
+  va_end(args);
+}
+
 void logDebugf(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);

@@ -1,5 +1,8 @@
 #include "engine/core/screenshot.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/log.h"
 
 namespace eng {
@@ -17,6 +20,10 @@ bool captureScreen(const std::string& path) {
     logLine(LogLevel::Error, "captureScreen: this backend cannot draw");
     return false;
   }
+  // The writable folder is made when the first file goes into it, not when the game starts.
+  std::error_code ec;
+  if (const std::filesystem::path folder = std::filesystem::path(path).parent_path(); !folder.empty())
+    std::filesystem::create_directories(folder, ec);
   return shooter()(path);
 }
 

@@ -9,7 +9,8 @@ namespace eng {
 using Screenshotter = std::function<bool(const std::string& path)>;
 
 void setScreenshotter(Screenshotter s);
-/// Saves the running scene to `path`; false when no backend can draw or the file can't be written.
+/// Saves the running scene to `path`, making its folder when missing; false when no backend can draw or
+/// the file can't be written.
 bool captureScreen(const std::string& path);
 
 }  // namespace eng

@@ -87,8 +87,8 @@ StoreOpening openBrowserStore() {
   if (state.is_object()) {
     const std::string mode = state.value("mode", "");
     if (mode == "localStorage")
-      logf("store: IndexedDB cannot be used (%s): the save is kept in localStorage",
-           state.value("fallback", "").c_str());
+      logWarningf("store: IndexedDB cannot be used (%s): the save is kept in localStorage",
+                  state.value("fallback", "").c_str());
     if (const int carried = state.value("carried", 0); carried > 0)
       logf("store: %d entr%s of an earlier save carried over from localStorage", carried, carried == 1 ? "y" : "ies");
   }

@@ -533,7 +533,7 @@ bool SqliteStore::save() {
   std::string why;
   if (ensureWritable(why) && commitPending(why)) {
     journals_.note(path_);  // the log exists by now: the one to clean up should the file go away
-    if (!lastError_.empty()) logf("store: saving to %s works again", path_.c_str());
+    if (!lastError_.empty()) logWarningf("store: saving to %s works again", path_.c_str());
     lastError_.clear();
     return true;
   }

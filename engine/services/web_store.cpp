@@ -16,7 +16,7 @@
 namespace eng {
 namespace {
 
-using json = nlohmann::json;
+using json = nlohmann::json;  // NOLINT(readability-identifier-naming): the library's own name for it
 using Reading = KeyValueStore::Reading;
 using Type = KeyValueStore::Type;
 
@@ -35,6 +35,7 @@ struct Order {
 };
 
 // A value as a snapshot holds it: the kind it was written as and the JSON value (odd ones included).
+// NOLINTNEXTLINE(bugprone-exception-escape): a null JSON value is made without allocating
 struct Cell {
   std::string type;
   json value;
@@ -209,8 +210,13 @@ class WebStore final : public KeyValueStore {
       o_.writer = std::string("w").append(std::to_string(static_cast<std::int64_t>(storage_->nowMs())));
   }
   ~WebStore() override {
-    if ((!pending_.empty() && !save()) || inFlightTicket_ != 0)
-      logErrorf("store: %zu value(s) were not confirmed saved to %s", unsavedKeys().size(), o_.name.c_str());
+    // A last save that throws (out of memory) must not end the program on its way out.
+    try {
+      if ((!pending_.empty() && !save()) || inFlightTicket_ != 0)
+        logErrorf("store: %zu value(s) were not confirmed saved to %s", unsavedKeys().size(), o_.name.c_str());
+    } catch (...) {
+      logErrorf("store: the last values could not be saved to %s", o_.name.c_str());
+    }
   }
 
   void open();
@@ -441,7 +447,7 @@ bool WebStore::save() {
     return false;
   }
   if (inFlightTicket_ != 0) return false;  // taken, not yet confirmed
-  if (!lastError_.empty()) logf("store: saving to %s works again", o_.name.c_str());
+  if (!lastError_.empty()) logWarningf("store: saving to %s works again", o_.name.c_str());
   lastError_.clear();
   return true;
 }
@@ -455,7 +461,7 @@ void WebStore::poll() {
       takeBack(inFlight_);
       noteFailure("cannot save to " + o_.name + ": " + o.refused);
     } else if (pending_.empty() && !lastError_.empty()) {
-      logf("store: saving to %s works again", o_.name.c_str());
+      logWarningf("store: saving to %s works again", o_.name.c_str());
       lastError_.clear();
     }
     inFlight_.clear();

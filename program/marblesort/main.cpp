@@ -14,10 +14,12 @@
 #include "engine/services/asset_locator.h"
 #include "engine/services/sqlite_store.h"
 #include "program/marblesort/replay_file.h"
+#include "program/marblesort/stop_signals.h"
 #include "program/options.h"
 #include "program/replay.h"
 #include "program/save_file_outputs.h"
 #include "program/session.h"
+#include "program/version.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ std::unique_ptr<eng::Platform> makePlatform(const ProgramOptions& o) {
   }
   eng::SdlPlatformOptions s;
   s.window.title = GameApplication::kViewName;
+  s.window.icon = GameApplication::kWindowIcon;
   // Without --size the window is a phone's shape, as tall as the desktop comfortably allows.
   s.window.width = o.sizeGiven ? o.width : 0;
   s.window.height = o.sizeGiven ? o.height : 0;
@@ -78,6 +81,10 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  if (o.version) {
+    std::printf("marblesort %s\n", programVersion());
+    return 0;
+  }
   eng::setLogLevel(o.logLevel);
   std::optional<ParsedReplay> replay;
   if (!o.replayFile.empty()) {
@@ -99,6 +106,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Before the platform makes its temporary folder, so no signal can leave it behind.
+  if (o.headless) catchStopSignals();
   const std::optional<std::string> assetsDir = checkedAssetsFolder(o.assetsDir);
   if (!assetsDir) return 1;
   ProgramOptions checked = o;
@@ -110,6 +119,6 @@ int main(int argc, char** argv) {
     return platform->storeRefused() ? 2 : 1;
   }
   Session session(o, replay, *platform);
-  while (session.step()) platform->waitForNextFrame();
+  while (!stopSignalled() && session.step()) platform->waitForNextFrame();
   return session.finish();
 }

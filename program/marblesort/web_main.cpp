@@ -8,10 +8,10 @@
 // When the run ends (the exit prompt's Yes, a replay's end) the page shows its end screen.
 //
 // What the page can call (exported): marblesort_dump(path) writes the state dump now; marblesort_control(name)
-// says where a control is; marblesort_frames() tells how the frames were drawn; marblesort_input_now() takes in the
-// window's pending events at once, so a tab put behind another goes quiet right away rather than at its next frame,
-// which a hidden tab does not get; marblesort_back() is the browser's Back; marblesort_pause(on) holds the game in
-// the background while the page asks for the phone upright.
+// says where a control is; marblesort_frames() tells how the frames were drawn; marblesort_version() gives the
+// version; marblesort_input_now() takes in the window's pending events at once, so a tab put behind another goes
+// quiet right away rather than at its next frame, which a hidden tab does not get; marblesort_back() is the
+// browser's Back; marblesort_pause(on) holds the game in the background while the page asks for the phone upright.
 #include <emscripten.h>
 
 #include <charconv>
@@ -32,6 +32,7 @@
 #include "program/marblesort/replay_file.h"
 #include "program/options.h"
 #include "program/session.h"
+#include "program/version.h"
 #include "shell/save_notice.h"
 
 namespace {
@@ -148,6 +149,9 @@ EMSCRIPTEN_KEEPALIVE const char* marblesort_frames() {
            std::to_string(c.unchangedFrames) + " " + std::to_string(c.pixels);
   return answer.c_str();
 }
+
+// The game's version, the same as the desktop's --version and the package's.
+EMSCRIPTEN_KEEPALIVE const char* marblesort_version() { return programVersion(); }
 
 EMSCRIPTEN_KEEPALIVE void marblesort_input_now() {
   if (run().platform) (void)run().platform->input().pump(run().platform->window());

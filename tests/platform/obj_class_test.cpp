@@ -154,6 +154,20 @@ TEST_F(ObjClassTest, CaptureScreenSavesIntoTheWritableDirectoryAndLogsThePath) {
   EXPECT_EQ(logs, std::vector<std::string>{"File path ::  " + path});
 }
 
+// The writable folder may not be there yet (the game makes no folder on the player's disk until it
+// writes into one): the screenshot makes it.
+TEST_F(ObjClassTest, CaptureScreenMakesTheWritableDirectoryWhenItIsNotThereYet) {
+  std::filesystem::remove_all(device->writablePath());
+  bool folderThere = false;
+  eng::setScreenshotter([&](const std::string& path) {
+    folderThere = std::filesystem::is_directory(std::filesystem::path(path).parent_path());
+    return true;
+  });
+  ObjClass::CaptureScreen();
+  eng::setScreenshotter({});
+  EXPECT_TRUE(folderThere);
+}
+
 class TestApp : public eng::Application {
  public:
   bool didFinishLaunching() override { return true; }

@@ -69,7 +69,7 @@ TEST(Options, TheEndsOfEachRangeAreAccepted) {
 }
 
 TEST(Options, QuietAndVerboseSetTheLogLevel) {
-  EXPECT_EQ(parseOptions({}).options->logLevel, eng::LogLevel::Info);
+  EXPECT_EQ(parseOptions({}).options->logLevel, eng::LogLevel::Warning);
   EXPECT_EQ(parseOptions({"--quiet"}).options->logLevel, eng::LogLevel::Error);
   EXPECT_EQ(parseOptions({"--verbose"}).options->logLevel, eng::LogLevel::Debug);
 }
@@ -77,7 +77,7 @@ TEST(Options, QuietAndVerboseSetTheLogLevel) {
 // Numbers as the README writes them: decimal, with an optional fraction and exponent. Hex, padding and a
 // sign before the number read as nothing.
 TEST(Options, NumbersAreReadOnlyAsDecimals) {
-  for (const std::string& t : {"0x10", "0x1p4", " 1", "1 ", "+1", ".5", "1.", "1e", "1e+", "--1", "1,5", ""}) {
+  for (const char* t : {"0x10", "0x1p4", " 1", "1 ", "+1", ".5", "1.", "1e", "1e+", "--1", "1,5", ""}) {
     const auto p = parseOptions({"--until", t});
     EXPECT_FALSE(p.options) << "'" << t << "'";
     EXPECT_EQ(p.error, "--until needs a time in seconds, from 0 to 1e9") << "'" << t << "'";

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -231,7 +232,8 @@ TEST_F(ProgramRuns, StandardOutputCarriesOnlyTheDumpAndTheLogGoesToStandardError
   const RunResult plain = run("--headless --seed 1 --store " + file("a.sqlite") + " --replay " + replay);
   ASSERT_EQ(plain.status, 0) << plain.output;
   EXPECT_EQ(plain.out, "");
-  EXPECT_NE(plain.err.find("Button clicked ENDED"), std::string::npos) << plain.err;
+  // A run where nothing went wrong logs nothing: the clicks and the stand-ins' notes are --verbose's.
+  EXPECT_EQ(plain.err, "");
 
   const RunResult dumped = run("--headless --seed 1 --store " + file("b.sqlite") + " --replay " + replay + " --dump -");
   ASSERT_EQ(dumped.status, 0) << dumped.output;
@@ -251,7 +253,7 @@ TEST_F(ProgramRuns, QuietAndVerboseSetHowMuchIsLogged) {
     const char* option;
     bool info;   // the game's fixed lines
     bool debug;  // each replayed event, the folders in use
-  } cases[] = {{"", true, false}, {"--quiet", false, false}, {"--verbose", true, true}};
+  } cases[] = {{"", false, false}, {"--quiet", false, false}, {"--verbose", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     const RunResult r = run(std::string("--headless --seed 1 ") + c.option + " --store " +
@@ -261,6 +263,92 @@ TEST_F(ProgramRuns, QuietAndVerboseSetHowMuchIsLogged) {
     EXPECT_EQ(r.err.find("Button clicked ENDED") != std::string::npos, c.info) << r.err;
     EXPECT_EQ(r.err.find("replay: " + replay + ":2: at 3 tap @level:1") != std::string::npos, c.debug) << r.err;
     EXPECT_EQ(r.err.find("assets: " MARBLESORT_SOURCE_DIR "/assets") != std::string::npos, c.debug) << r.err;
+  }
+}
+
+// The version comes from the top entry of the package's changelog, as the package's own does.
+TEST_F(ProgramRuns, VersionPrintsTheChangelogsVersionAndExitsZero) {
+  std::ifstream changelog(MARBLESORT_SOURCE_DIR "/debian/changelog");
+  std::string heading;
+  std::getline(changelog, heading);  // marblesort (1.2.3) unstable; urgency=medium
+  const auto open = heading.find('('), close = heading.find(')');
+  ASSERT_TRUE(heading.rfind("marblesort (", 0) == 0 && close != std::string::npos) << heading;
+  const std::string version = heading.substr(open + 1, close - open - 1);
+
+  const RunResult r = run("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "marblesort " + version + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(run("--help").out.find("--version"), std::string::npos);
+}
+
+// A window with no sound device: one warning line of ours, none of the sound library's own (they are
+// debug lines, shown with --verbose). SDL is held to ALSA and to a card that does not exist, so the run
+// finds no device on any machine; the window is SDL's dummy one.
+TEST_F(ProgramRuns, WithoutASoundDeviceTheWindowSaysSoInOneLine) {
+  const struct {
+    const char* option;
+    std::optional<std::size_t> lines;  // on standard error, where the count is known
+    bool warning;                      // ours: "audio: no sound (...)"
+    bool alsaDebug;                    // the sound library's own lines, as debug lines of ours
+  } cases[] = {{"", 1, true, false}, {"--quiet", 0, false, false}, {"--verbose", std::nullopt, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const RunResult r = runWithEnv("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa AUDIODEV=hw:99",
+                                   std::string("--until 0.3 ") + c.option + " --store " + file("s.sqlite"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("audio: no sound (") != std::string::npos, c.warning) << r.err;
+    if (c.lines) {
+      EXPECT_EQ(lineCount(r.err), *c.lines) << r.err;
+    }
+    EXPECT_EQ(r.err.find("audio: ALSA ") != std::string::npos, c.alsaDebug) << r.err;
+  }
+}
+
+// A window's run leaves the save file in the game's data folder and makes no other folder: none empty
+// (as SDL's preference folder was), none in the home folder.
+TEST_F(ProgramRuns, AWindowRunMakesNoFolderButTheSaveFilesOwn) {
+  const fs::path home = dir / "home", data = dir / "data";
+  fs::create_directories(home);
+  fs::create_directories(data);
+  const RunResult r = runWithEnv(
+      "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + home.string() + " XDG_DATA_HOME=" + data.string(),
+      "--until 0.3");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::is_regular_file(data / "marblesort" / "store.sqlite"));
+  for (const fs::path& top : {home, data}) {
+    for (const auto& e : fs::recursive_directory_iterator(top)) {
+      if (e.is_directory()) {
+        EXPECT_FALSE(fs::is_empty(e.path())) << e.path();
+      }
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(home));
+}
+
+// Whichever way a headless run ends, the temporary folder it made (its writable folder, and its save file
+// when --store is not given) is gone afterwards.
+TEST_F(ProgramRuns, EveryWayARunEndsRemovesItsTemporaryFolder) {
+  fs::create_directories(dir / "a-folder");
+  const struct {
+    const char* name;
+    std::string args;
+    int status;
+  } cases[] = {
+      {"played to its end", "--headless --until 1", 0},
+      {"with its own store", "--headless --until 1 --store " + file("s.sqlite"), 0},
+      {"a replay error while it ran", "--headless --replay " + file("r.txt", "at 1.5 tap @next\nat 2 end\n"), 2},
+      {"a store it refuses", "--headless --until 1 --store " + (dir / "a-folder").string(), 2},
+      {"a dump it cannot write", "--headless --until 1 --dump " + (dir / "none" / "d.json").string(), 1},
+  };
+  const fs::path tmp = dir / "tmp";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(tmp);
+    const RunResult r = runWithEnv("TMPDIR=" + tmp.string(), c.args);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
   }
 }
 

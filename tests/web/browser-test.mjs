@@ -141,6 +141,10 @@ async function main() {
       const diff = differingKeys(desktop.dump, web);
       assert(!diff.length, `the dumps differ in ${diff.join(', ')}`);
       assert(web.scene === 'PlayArea' && web.board.level === 2 && web.store.LevelOpen === 2, 'not on level 2');
+      // The page is the same release as the desktop program.
+      const desktopVersion = (await promisify(execFile)(o.desktop, ['--version'])).stdout.trim();
+      const pageVersion = await page.evaluate(() => marblesort.version());
+      assert(desktopVersion === `marblesort ${pageVersion}`, `the page is version ${pageVersion}, the desktop says ${desktopVersion}`);
       // The game plays on after the replay: what the page shows now is the same play screen.
       const shot = await page.screenshot();
       fs.writeFileSync(path.join(o.out, 'level2-page.png'), shot);

@@ -502,17 +502,24 @@ def ball_picker_button():
     return s
 
 
-def app_icon(size=256, maskable=False):
-    # The desktop icon: the ball picker's look at 256 px, a rounded purple tile with three marbles. Drawn
-    # at any size for the web app; a maskable one fills its square and keeps the marbles inside the
-    # middle circle a phone's mask always shows (four fifths of the width).
-    s, cr = surface(size, size)
-    cr.scale(size / 256, size / 256)
+# The game's icon: the ball picker's look, a rounded purple tile with three marbles. Drawn once, on a
+# 256-unit square, and scaled: the desktop's icons at every size and the scalable SVG, the window's, and
+# the web app's. A maskable one (for a phone's launcher) fills its square and keeps the marbles inside the
+# middle circle a phone's mask always shows (four fifths of the width).
+ICON_DESIGN = 256
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)   # the hicolor theme's sizes, up to 512
+WINDOW_ICON = 64                                      # what the window hands the window manager
+
+
+def draw_app_icon(cr, size, maskable=False):
+    cr.save()
+    cr.scale(size / ICON_DESIGN, size / ICON_DESIGN)
+    d = ICON_DESIGN
     if maskable:
-        cr.rectangle(0, 0, 256, 256)
+        cr.rectangle(0, 0, d, d)
     else:
-        rrect(cr, 8, 8, 256 - 16, 256 - 16, 56)
-    cr.set_source(linear(0, 8, 0, 256 - 8, [(0, hexc("#7A4DE0")), (1, hexc("#3A1F8F"))]))
+        rrect(cr, 8, 8, d - 16, d - 16, 56)
+    cr.set_source(linear(0, 8, 0, d - 8, [(0, hexc("#7A4DE0")), (1, hexc("#3A1F8F"))]))
     cr.fill()
     if maskable:
         cr.translate(128, 128)
@@ -520,6 +527,12 @@ def app_icon(size=256, maskable=False):
         cr.translate(-128, -128)
     for (cx, cy), c in zip(((128, 86), (84, 166), (172, 166)), (1, 8, 3)):
         draw_ball(cr, 1, c, cx, cy, 46)
+    cr.restore()
+
+
+def app_icon(size=ICON_DESIGN, maskable=False):
+    s, cr = surface(size, size)
+    draw_app_icon(cr, size, maskable)
     return s
 
 
@@ -530,6 +543,21 @@ WEB_ICONS = {
     "icon-512.png": (512, False),
     "icon-maskable-512.png": (512, True),
 }
+
+
+def write_desktop_icons(folder):
+    """hicolor/NxN/apps/marblesort.png at each size and hicolor/scalable/apps/marblesort.svg."""
+    for size in ICON_SIZES:
+        out = folder / "hicolor" / f"{size}x{size}" / "apps"
+        out.mkdir(parents=True, exist_ok=True)
+        app_icon(size).write_to_png(str(out / "marblesort.png"))
+    out = folder / "hicolor" / "scalable" / "apps"
+    out.mkdir(parents=True, exist_ok=True)
+    svg = cairo.SVGSurface(str(out / "marblesort.svg"), ICON_DESIGN, ICON_DESIGN)
+    svg.set_document_unit(cairo.SVGUnit.PX)
+    cr = cairo.Context(svg)
+    draw_app_icon(cr, ICON_DESIGN)
+    svg.finish()
 
 
 # ================================================================ theme picker
@@ -937,6 +965,7 @@ def catalogue():
         ("Focus_EdgeH.png", lambda: focus_edge(True)),
         ("Focus_EdgeV.png", lambda: focus_edge(False)),
         ("Hint_Arrow.png", hint_arrow),
+        ("App_Icon.png", lambda: app_icon(WINDOW_ICON)),
     ]
     return items
 
@@ -1176,8 +1205,7 @@ def main():
         img.write_to_png(str(ASSETS / name))
         rendered.append((name, img))
     (ASSETS / "particle_texture4.plist").write_text(PLIST)
-    (ROOT / "packaging").mkdir(exist_ok=True)
-    app_icon().write_to_png(str(ROOT / "packaging" / "marblesort.png"))
+    write_desktop_icons(ROOT / "packaging" / "icons")
     web = ROOT / "program" / "marblesort" / "web" / "icons"
     web.mkdir(exist_ok=True)
     for name, (size, maskable) in WEB_ICONS.items():

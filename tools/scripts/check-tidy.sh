@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (the checks in .clang-tidy) over the C++ sources, with the compile commands of build/dev
-# (build it first: ./test does). Fails on any finding.
+# Runs clang-tidy (the checks in .clang-tidy) over the C++ sources, with the per-file compile commands of the
+# files preset (build/files, configured here when it is not: the dev build compiles each target as one
+# file, so its commands name none of our sources). Fails on any finding.
 #   check-tidy.sh          the sources changed since .ci/tidy-checked (the commit at which the whole tree was
 #                          last found clean), and the sources that include a header changed since then
 #   check-tidy.sh --all    every source; once it passes, commit its hash into .ci/tidy-checked
 #   check-tidy.sh FILE...  just those
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=build/dev
-[ -f "$build/compile_commands.json" ] || { echo "check-tidy: no $build/compile_commands.json (build the dev preset first)" >&2; exit 2; }
+build=build/files
+[ -f "$build/compile_commands.json" ] || cmake --preset files >/dev/null
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Sources the desktop build compiles (the browser-only ones have no compile command here).

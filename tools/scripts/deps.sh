@@ -1,5 +1,5 @@
 # Installs the Debian packages the build needs that are missing (sourced by ./play, ./test and .ci/run).
-# Uses apt-get as root and sudo apt-get otherwise, and says what it installs.
+# Uses apt-get as root and sudo apt-get otherwise, and says what it installs (on standard error).
 marblesort_packages=(
   build-essential cmake pkg-config            # compiler and build system
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev  # window, images, text, sound
@@ -20,10 +20,11 @@ marblesort_install_missing() {
     fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing missing Debian packages: ${missing[*]}"
+  # On standard error, with apt-get's own output: standard output is the program's (./play ... --dump -).
+  echo "Installing missing Debian packages: ${missing[*]}" >&2
   local apt=(apt-get)
   [ "$(id -u)" -ne 0 ] && apt=(sudo apt-get)
   export DEBIAN_FRONTEND=noninteractive
-  "${apt[@]}" update -qq
-  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  "${apt[@]}" update -qq >&2
+  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
 }

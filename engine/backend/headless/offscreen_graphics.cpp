@@ -13,7 +13,7 @@ std::unique_ptr<GraphicsDevice> makeOffscreenGraphics(Size windowSize, AssetLoca
   auto g = SdlGraphics::createOffscreen(
       static_cast<int>(windowSize.width), static_cast<int>(windowSize.height),
       [&assets](const std::string& name) { return assets.path(name); }, &error);
-  if (!g) logf("headless: no off-screen renderer (%s); nothing will be drawn", error.c_str());
+  if (!g) logWarningf("headless: no off-screen renderer (%s); nothing will be drawn", error.c_str());
   return g;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/backend/sdl/alsa_messages.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -16,14 +17,16 @@ float clamp01(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
 }  // namespace
 
 SdlAudio::SdlAudio(PathResolver resolve) : resolve_(std::move(resolve)) {
+  // Without a sound card our one warning below says so; ALSA's own lines go to the debug log.
+  routeAlsaMessagesToLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    logf("audio: no sound (%s)", SDL_GetError());
+    logWarningf("audio: no sound (%s)", SDL_GetError());
     return;
   }
   // MP3 and OGG decoders are loaded on demand; a missing one only fails the files that need it.
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    logf("audio: no sound (%s)", Mix_GetError());
+    logWarningf("audio: no sound (%s)", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
@@ -47,8 +50,8 @@ SdlAudio::~SdlAudio() {
 
 int SdlAudio::mixVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
 
-void SdlAudio::logOnce(const std::string& key, const std::string& line) {
-  if (logged_.insert(key).second) logLine(line);
+void SdlAudio::logOnce(const std::string& key, LogLevel level, const std::string& line) {
+  if (logged_.insert(key).second) logLine(level, line);
 }
 
 std::string SdlAudio::resolve(const std::string& path) const {
@@ -61,7 +64,8 @@ std::string SdlAudio::resolve(const std::string& path) const {
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
   Mix_Chunk* c = Mix_LoadWAV(resolve(path).c_str());
-  if (!c) logOnce(path, strformat("audio: effect '%s' not loaded: %s", path.c_str(), Mix_GetError()));
+  if (!c)
+    logOnce(path, LogLevel::Warning, strformat("audio: effect '%s' not loaded: %s", path.c_str(), Mix_GetError()));
   // A failure is cached too, so a missing file is tried (and logged) once.
   chunks_.emplace(path, c);
   return c;
@@ -72,7 +76,8 @@ void SdlAudio::playBackgroundMusic(std::string path, bool loop) {
   stopBackgroundMusic();
   music_ = Mix_LoadMUS(resolve(path).c_str());
   if (!music_) {
-    logOnce("music:" + path, strformat("audio: music '%s' not loaded: %s", path.c_str(), Mix_GetError()));
+    logOnce("music:" + path, LogLevel::Warning,
+            strformat("audio: music '%s' not loaded: %s", path.c_str(), Mix_GetError()));
     return;
   }
   Mix_VolumeMusic(mixVolume(musicVolume_));
@@ -97,7 +102,8 @@ bool SdlAudio::musicPlaying() const { return open_ && music_ && Mix_PlayingMusic
 int SdlAudio::playEffect(std::string path, bool loop, float pitch, float pan, float gain) {
   const int id = nextId_++;
   if (!open_) return id;
-  if (pitch != 1.f) logOnce("pitch", "audio: effect pitch is not supported; effects play at their own rate");
+  if (pitch != 1.f)
+    logOnce("pitch", LogLevel::Info, "audio: effect pitch is not supported; effects play at their own rate");
   Mix_Chunk* c = chunk(path);
   if (!c) return id;
   const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/services/audio_engine.h"
 
 namespace eng {
@@ -60,7 +61,7 @@ class SdlAudio final : public AudioEngine {
   Mix_Chunk* chunk(const std::string& path);
   int channelOf(int id) const;
   static int mixVolume(float v);
-  void logOnce(const std::string& key, const std::string& line);
+  void logOnce(const std::string& key, LogLevel level, const std::string& line);
 
   PathResolver resolve_;
   bool open_ = false;

@@ -2,22 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/log.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/services/sqlite_store.h"
+#endif
 
 namespace eng {
 
+namespace {
+// The game's own data folder, beside its save file. It is not made here: a folder appears on the player's
+// disk only when something is written into it (the save file, a screenshot). A page keeps SDL's
+// preference folder, which lives in the page's memory.
+std::string dataFolder(const std::string& org, const std::string& app) {
+#ifdef __EMSCRIPTEN__
+  std::string folder;
+  if (char* p = SDL_GetPrefPath(org.c_str(), app.c_str())) {
+    folder = p;
+    SDL_free(p);
+  } else {
+    logErrorf("device: no writable folder (%s); using the current one", SDL_GetError());
+    folder = "./";
+  }
+  return folder;
+#else
+  (void)org;
+  (void)app;
+  return std::filesystem::path(defaultStorePath()).parent_path().string();
+#endif
+}
+}  // namespace
+
 SdlDevice::SdlDevice(std::string writableDir, const std::string& org, const std::string& app)
     : writable_(std::move(writableDir)) {
-  if (writable_.empty()) {
-    if (char* p = SDL_GetPrefPath(org.c_str(), app.c_str())) {
-      writable_ = p;
-      SDL_free(p);
-    } else {
-      logErrorf("device: no writable folder (%s); using the current one", SDL_GetError());
-      writable_ = "./";
-    }
-  }
+  if (writable_.empty()) writable_ = dataFolder(org, app);
   if (writable_.back() != '/') writable_ += '/';
 }
 

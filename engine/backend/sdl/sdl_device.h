@@ -1,7 +1,7 @@
 #pragma once
 // The desktop Device: vibration through an SDL haptic device's rumble where the machine has one (every
-// call is counted either way), a writable folder (the user's SDL preference folder, or one given), and
-// URLs opened with the desktop's handler.
+// call is counted either way), a writable folder (the game's data folder beside its save file, or one
+// given; made only when something is written there), and URLs opened with the desktop's handler.
 //
 // Ownership: owns the haptic device it opens. The program installs a non-owning pointer in
 // eng::services() and removes it before destroying this.
@@ -17,7 +17,8 @@ namespace eng {
 
 class SdlDevice final : public Device {
  public:
-  /// `writableDir` empty: SDL_GetPrefPath(org, app). A '/' is appended when missing.
+  /// `writableDir` empty: the folder of the default save file (in a browser, SDL's preference folder for
+  /// org and app). A '/' is appended when missing.
   explicit SdlDevice(std::string writableDir = {}, const std::string& org = "marblesort",
                      const std::string& app = "marblesort");
   ~SdlDevice() override;

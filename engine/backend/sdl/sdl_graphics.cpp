@@ -198,7 +198,7 @@ RefPtr<Texture> SdlGraphics::loadTexture(const std::string& name) {
     SDL_Surface* native = SDL_ConvertSurfaceFormat(img, format_, 0);
     SDL_FreeSurface(img);
     if (!native) {
-      logf("texture '%s' not converted: %s", name.c_str(), SDL_GetError());
+      logWarningf("texture '%s' not converted: %s", name.c_str(), SDL_GetError());
       tex = emptyTexture(name);
     } else {
       tex = makeTexture(native, name);

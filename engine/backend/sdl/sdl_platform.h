@@ -38,7 +38,7 @@ struct SdlPlatformOptions {
   std::string storePath;  ///< empty: the user's data folder (defaultStorePath()); unused in a browser
   std::string assetsDir;  ///< empty: the usual search order
   std::string assetMarker = "MONTSERRAT-SEMIBOLD.TTF";  ///< a file the assets folder holds
-  std::string writableDir;                              ///< empty: SDL's preference folder for the app
+  std::string writableDir;                              ///< empty: the folder of the default save file
   double framesPerSecond = 60;                          ///< what waitForNextFrame paces to
   int maxStepsPerFrame = StepClock::kMaxSteps;          ///< logic steps one frame may run
   /// 0: the logic steps follow real time (StepClock). N > 0: every frame runs exactly N steps, each asking

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/sdl_window_view.h"
 
+#include <SDL2/SDL_image.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -51,6 +53,17 @@ void applyContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 #endif
 }
+
+// The picture the window manager shows for the window (its title bar, the task switcher).
+void setIcon(SDL_Window* w, const std::string& path) {
+  SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+  if (!icon) {
+    logWarningf("window: no icon (%s)", path.empty() ? "no such asset" : IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(w, icon);
+  SDL_FreeSurface(icon);
+}
 }  // namespace
 
 std::unique_ptr<SdlWindowView> SdlWindowView::open(const SdlWindowOptions& o, std::string* error) {
@@ -97,6 +110,7 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const SdlWindowOptions& o, st
   }
   SdlGraphics::PathResolver resolve = o.resolve;
   if (!resolve) resolve = [](const std::string& name) { return services().assets().path(name); };
+  if (!o.icon.empty()) setIcon(w, resolve(o.icon));
   auto g = std::make_unique<SdlGraphics>(r, std::move(resolve));
   std::unique_ptr<SdlWindowView> v(new SdlWindowView(w, std::move(g), ownsVideo));
   v->syncPixelSize();
@@ -146,7 +160,7 @@ void SdlWindowView::toggleFullscreen() {
   } else if (!isFullscreen() && !isManaged()) {
     SDL_Rect display{0, 0, 0, 0};
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
-      logf("fullscreen: %s", SDL_GetError());
+      logWarningf("fullscreen: %s", SDL_GetError());
       return;
     }
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
@@ -156,7 +170,7 @@ void SdlWindowView::toggleFullscreen() {
     SDL_SetWindowSize(window_, display.w, display.h);
     coversDisplay_ = true;
   } else if (SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    logf("fullscreen: %s", SDL_GetError());
+    logWarningf("fullscreen: %s", SDL_GetError());
   }
   syncPixelSize();
   requestShow();

@@ -27,6 +27,8 @@ struct SdlWindowOptions {
   /// Draw in the display's own pixels where they are smaller than window pixels (a browser's device pixel
   /// ratio): the drawable is then larger than the window, and input stays in window pixels.
   bool highDpi = false;
+  /// The window's icon, an image asset; empty: none (the window manager's own).
+  std::string icon;
   /// Finds asset files for textures and fonts; empty: eng::services().assets().
   SdlGraphics::PathResolver resolve;
 };

@@ -31,13 +31,15 @@ TEST_F(LogLevels, EachLevelLetsThroughItsOwnLinesAndTheLessDetailedOnes) {
     std::vector<std::string> expected;
   } cases[] = {
       {eng::LogLevel::Error, {"error 1"}},
-      {eng::LogLevel::Info, {"error 1", "info 2", "plain 3"}},
-      {eng::LogLevel::Debug, {"error 1", "info 2", "plain 3", "debug 4"}},
+      {eng::LogLevel::Warning, {"error 1", "warning 5"}},
+      {eng::LogLevel::Info, {"error 1", "warning 5", "info 2", "plain 3"}},
+      {eng::LogLevel::Debug, {"error 1", "warning 5", "info 2", "plain 3", "debug 4"}},
   };
   for (const auto& c : cases) {
     lines.clear();
     eng::setLogLevel(c.level);
     eng::logErrorf("error %d", 1);
+    eng::logWarningf("warning %d", 5);
     eng::logf("info %d", 2);
     eng::logLine("plain 3");
     eng::logDebugf("debug %d", 4);

@@ -23,8 +23,13 @@ GameProcess::GameProcess(const std::string& store, const std::string& replay, co
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The game's temporary folder goes under the test's own, so a game killed outright leaves nothing in the
+  // system's.
+  const std::string tmp = tmpDir().string();
+  fs::create_directories(tmp);
   pid_ = ::fork();
   if (pid_ == 0) {
+    ::setenv("TMPDIR", tmp.c_str(), 1);
     const int fd = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       ::dup2(fd, 1);
@@ -52,9 +57,13 @@ bool GameProcess::running() {
   return !status_;
 }
 
-void GameProcess::kill() {
-  if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
+void GameProcess::kill() { signal(SIGKILL); }
+
+void GameProcess::signal(int sig) {
+  if (pid_ > 0 && !status_) ::kill(pid_, sig);
 }
+
+fs::path GameProcess::tmpDir() const { return fs::path(logPath_).parent_path() / "tmp"; }
 
 std::optional<int> GameProcess::wait(double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -104,6 +113,16 @@ std::optional<long long> peekStoreInt(const std::string& path, const std::string
   }
   sqlite3_close_v2(db);
   return out;
+}
+
+bool waitForStoreInt(GameProcess& game, const std::string& path, const std::string& key, long long value,
+                     double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (game.running() && std::chrono::steady_clock::now() < end) {
+    if (peekStoreInt(path, key) == value) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return peekStoreInt(path, key) == value;
 }
 
 void execSql(const std::string& path, const std::string& sql) {

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class GameProcess {
  public:
   /// Starts `marblesort --headless --store STORE --replay REPLAY --seed SEED --ads ADS` plus `extra`;
-  /// its stdout and stderr go to `logPath`.
+  /// its stdout and stderr go to `logPath`, its temporary folder under tmpDir().
   GameProcess(const std::string& store, const std::string& replay, const std::string& ads, const std::string& logPath,
               std::vector<std::string> extra = {});
   ~GameProcess();
@@ -30,6 +30,10 @@ class GameProcess {
   bool running();
   /// Sends SIGKILL.
   void kill();
+  /// Sends `sig`.
+  void signal(int sig);
+  /// The TMPDIR the game is given: "tmp" beside the log file.
+  [[nodiscard]] fs::path tmpDir() const;
   /// Waits for the end, at most `seconds` (then kills it); the raw wait status, or nullopt on timeout.
   std::optional<int> wait(double seconds);
   /// The raw wait status once ended.
@@ -49,6 +53,10 @@ class GameProcess {
 /// The int under `key` in the store at `path`, read through a read-only connection that never creates,
 /// converts or moves anything; nullopt when the file, the table or the key is not there (yet).
 [[nodiscard]] std::optional<long long> peekStoreInt(const std::string& path, const std::string& key);
+/// Polls the store at `path` from outside, every millisecond while `game` runs, for at most `seconds`,
+/// until the int under `key` is `value`; true once it is.
+bool waitForStoreInt(GameProcess& game, const std::string& path, const std::string& key, long long value,
+                     double seconds);
 /// Runs SQL on the database at `path` (created if missing); a failure fails the test.
 void execSql(const std::string& path, const std::string& sql);
 /// Writes one row of the store's table as given (any SQLite type for the value, any text for the type);

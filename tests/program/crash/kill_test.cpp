@@ -31,13 +31,9 @@ TEST_F(KillTest, AKillRightAfterTheUnlockKeepsTheNextLevelOpen) {
   ASSERT_TRUE(game.started());
 
   // Poll the store from outside and kill the moment the unlock is there.
-  bool unlocked = false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!unlocked && game.running() && std::chrono::steady_clock::now() < end) {
-    unlocked = peekStoreInt(store, "LevelOpen") == 2;
-    if (!unlocked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(unlocked) << "the game " << describeStatus(game.status()) << " before LevelOpen became 2\n" << game.log();
+  ASSERT_TRUE(waitForStoreInt(game, store, "LevelOpen", 2, 60))
+      << "the game " << describeStatus(game.status()) << " before LevelOpen became 2\n"
+      << game.log();
   game.kill();
   const auto status = game.wait(10);
   ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL)

@@ -130,7 +130,7 @@ TEST_F(AudioTest, NoAudioDeviceIsOneLineAndSilence) {
   sdltest::useDummyDrivers();
 }
 
-TEST(SdlDeviceTest, WritablePathVibrationsAndPreferenceFolder) {
+TEST(SdlDeviceTest, WritablePathVibrationsAndDataFolder) {
   sdltest::TempDir tmp;
   SdlDevice given(tmp.path());
   EXPECT_EQ(given.writablePath(), tmp.path() + "/");
@@ -138,11 +138,12 @@ TEST(SdlDeviceTest, WritablePathVibrationsAndPreferenceFolder) {
   given.vibrate(0.f);
   EXPECT_EQ(given.vibrationCount(), 2u);
 
-  // Without a folder, SDL's per-user preference folder (kept inside the temp dir here).
+  // Without a folder, the game's data folder beside the default save file (kept inside the temp dir
+  // here), and not made until something is written there: no empty folder on the player's disk.
   setenv("XDG_DATA_HOME", tmp.path().c_str(), 1);
   SdlDevice pref;
-  EXPECT_EQ(pref.writablePath(), tmp.path() + "/marblesort/marblesort/");
-  EXPECT_TRUE(std::filesystem::is_directory(pref.writablePath()));
+  EXPECT_EQ(pref.writablePath(), tmp.path() + "/marblesort/");
+  EXPECT_FALSE(std::filesystem::exists(pref.writablePath()));
   unsetenv("XDG_DATA_HOME");
 }
 

@@ -1,0 +1,3 @@
+#include "program/version.h"
+
+const char* programVersion() { return MARBLESORT_VERSION; }
