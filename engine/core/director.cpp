@@ -1,6 +1,7 @@
 #include "engine/core/director.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "engine/core/picture_changes.h"
@@ -12,13 +13,59 @@ namespace eng {
 namespace {
 Director* g_director = nullptr;
 
+struct KeptSubtree;
+
 struct DrawCommand {
-  enum class Kind { Draw, PushClip, PopClip } kind;
+  // BeginSpan .. EndSpan: a subtree whose draws the renderer keeps as a span; Repeat: one whose span of
+  // the last frame is put down again; None: a span given up (its draws are sorted apart).
+  enum class Kind { Draw, PushClip, PopClip, BeginSpan, EndSpan, Repeat, None } kind;
   Node* node;
   Affine toWorld;
   std::uint8_t opacity;
   float globalZ;
   Rect clip;
+  KeptSubtree* kept = nullptr;
+};
+
+// What the director keeps about a subtree it last drew as a span: what it was drawn through. While the
+// subtree reports no change and is drawn through the same, it draws what it drew, and the renderer puts
+// those draws down again instead.
+struct KeptSubtree {
+  std::uint64_t stamp = 0;  // the node's subtreeChanged()
+  Affine parent;            // the parent's transform to the screen
+  std::uint8_t opacity = 0;
+  float inheritedZ = 0;
+  Rect visible;
+  float z = 0;  // the global z of every draw in it
+  Renderer::Span span;
+  bool drewSomething = false;
+  std::uint64_t usedInFrame = 0;
+
+  [[nodiscard]] bool sameAs(const Node* n, const Affine& p, std::uint8_t op, float iz, const Rect& v) const {
+    return stamp == n->subtreeChanged() && opacity == op && inheritedZ == iz && p.a == parent.a && p.b == parent.b &&
+           p.c == parent.c && p.d == parent.d && p.tx == parent.tx && p.ty == parent.ty &&
+           v.origin.x == visible.origin.x && v.origin.y == visible.origin.y && v.size.width == visible.size.width &&
+           v.size.height == visible.size.height;
+  }
+};
+
+// The global z of the commands a subtree added: whether they all share one.
+struct ZOrders {
+  bool any = false;
+  bool mixed = false;
+  float z = 0;
+  void add(float v) {
+    if (!any) {
+      any = true;
+      z = v;
+    } else if (v != z) {
+      mixed = true;
+    }
+  }
+  void add(const ZOrders& o) {
+    mixed = mixed || o.mixed;
+    if (o.any) add(o.z);
+  }
 };
 
 bool overlaps(const Rect& a, const Rect& b) {
@@ -92,6 +139,7 @@ struct SubtreeBounds {
 struct ChildBounds {
   struct Entry {
     Node* child;
+    std::uint64_t stamp;  // the child's subtreeChanged() when worked out
     Rect bounds;
     bool shows;         // visible and drawing something
     bool anywhere;      // may draw anywhere: always visited
@@ -106,12 +154,17 @@ struct ChildBounds {
   [[nodiscard]] bool current(const Node* n) const {
     return stamp == n->descendantsChanged() && children == n->getChildren().data() && count == n->getChildren().size();
   }
+  // Only the children that changed are worked out again (one row of a long list moved: that row).
   void workOut(const Node* n) {
-    entries.clear();
-    for (Node* k : n->getChildren()) {
+    const auto& kids = n->getChildren();
+    if (entries.size() != kids.size()) entries.resize(kids.size(), Entry{nullptr, 0, {}, false, false, false});
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      Node* k = kids[i];
+      Entry& e = entries[i];
+      if (e.child == k && e.stamp == k->subtreeChanged()) continue;
       SubtreeBounds b;
       b.add(k, k->nodeToParentTransform());
-      entries.push_back({k, b.bounds, b.some || b.anywhere, b.anywhere, k->getLocalZOrder() < 0});
+      e = {k, k->subtreeChanged(), b.bounds, b.some || b.anywhere, b.anywhere, k->getLocalZOrder() < 0};
     }
     stamp = n->descendantsChanged();
     children = n->getChildren().data();
@@ -122,10 +175,12 @@ struct ChildBounds {
 constexpr std::size_t kManyChildren = 32;
 
 // Walks the tree in draw order, leaving out what lies outside the screen or an enclosing clip before its
-// draw is computed: a scroll view shows a few rows of a long list.
+// draw is computed: a scroll view shows a few rows of a long list. Where the renderer keeps spans, each
+// subtree is one, and a subtree that has not changed since it was drawn through the same is not walked.
 struct Collector {
   std::vector<DrawCommand>& out;
   std::unordered_map<const Node*, ChildBounds>& childBounds;
+  std::unordered_map<const Node*, KeptSubtree>* kept;  // null: the renderer keeps no spans
   std::uint64_t frame;
   bool mixedZ = false;  // some command has a global z other than the first's
 
@@ -134,50 +189,150 @@ struct Collector {
     out.push_back(c);
   }
 
-  void collect(Node* n, const Affine& parent, std::uint8_t parentOpacity, float inheritedZ, const Rect& visible) {
-    if (!n->isVisible()) return;
+  ZOrders collect(Node* n, const Affine& parent, std::uint8_t parentOpacity, float inheritedZ, const Rect& visible,
+                  bool mayRepeat = true) {
+    if (!n->isVisible()) return {};
+    KeptSubtree* k = nullptr;
+    if (kept) {
+      k = &(*kept)[n];
+      k->usedInFrame = frame;
+      if (mayRepeat && k->span && k->drewSomething && k->sameAs(n, parent, parentOpacity, inheritedZ, visible)) {
+        add({DrawCommand::Kind::Repeat, n, parent, parentOpacity, k->z, visible, k});
+        ZOrders zs;
+        zs.add(k->z);
+        return zs;
+      }
+    }
     const Affine m = parent * n->nodeToParentTransform();
     const bool outside = drawsOutside(n, m, visible);
     const bool many = n->getChildren().size() >= kManyChildren;
-    if (outside && !many && childrenOutside(n, m, visible)) return;
+    if (outside && !many && childrenOutside(n, m, visible)) return {};
     const auto op = static_cast<std::uint8_t>((static_cast<unsigned>(parentOpacity) * n->getOpacity() + 127) / 255);
     const float z = n->getGlobalZOrder() != 0.f ? n->getGlobalZOrder() : inheritedZ;
+    const std::size_t begin = out.size();
+    if (k) {
+      *k = {n->subtreeChanged(), parent, parentOpacity, inheritedZ, visible, z, {}, false, frame};
+      add({DrawCommand::Kind::BeginSpan, n, parent, parentOpacity, z, visible, k});
+    }
+    ZOrders zs;
     const bool clip = n->clipsChildren();
     Rect inner = visible;
     if (clip) {
       const Rect c = m.applyRect(n->clipRect());
       add({DrawCommand::Kind::PushClip, n, m, op, z, c});
+      zs.add(z);
       inner = intersection(visible, c);
     }
     n->sortChildren();
     if (many)
-      collectMany(n, m, op, z, inner, !outside);
+      zs.add(collectMany(n, m, op, z, inner, !outside));
     else
-      collectChildren(n, m, op, z, inner, !outside);
+      zs.add(collectChildren(n, m, op, z, inner, !outside));
     if (clip) add({DrawCommand::Kind::PopClip, n, m, op, z, {}});
+    if (k) endSpan(*k, begin, zs);
+    return zs;
   }
 
-  void collectChildren(Node* n, const Affine& m, std::uint8_t op, float z, const Rect& inner, bool drawSelf) {
+  // A span's draws must stay together when the frame is sorted by global z: all of one z.
+  void endSpan(KeptSubtree& k, std::size_t begin, const ZOrders& zs) {
+    if (zs.mixed) {
+      out[begin].kind = DrawCommand::Kind::None;
+      return;
+    }
+    if (zs.any) k.z = out[begin].globalZ = zs.z;
+    add({DrawCommand::Kind::EndSpan, out[begin].node, {}, 0, k.z, {}, &k});
+  }
+
+  ZOrders collectChildren(Node* n, const Affine& m, std::uint8_t op, float z, const Rect& inner, bool drawSelf) {
     const auto& kids = n->getChildren();
+    ZOrders zs;
     std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], m, op, z, inner);
-    if (drawSelf) add({DrawCommand::Kind::Draw, n, m, op, z, {}});
-    for (; i < kids.size(); ++i) collect(kids[i], m, op, z, inner);
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) zs.add(collect(kids[i], m, op, z, inner));
+    if (drawSelf) {
+      add({DrawCommand::Kind::Draw, n, m, op, z, {}});
+      zs.add(z);
+    }
+    for (; i < kids.size(); ++i) zs.add(collect(kids[i], m, op, z, inner));
+    return zs;
   }
 
-  void collectMany(Node* n, const Affine& m, std::uint8_t op, float z, const Rect& inner, bool drawSelf) {
+  ZOrders collectMany(Node* n, const Affine& m, std::uint8_t op, float z, const Rect& inner, bool drawSelf) {
     ChildBounds& cb = childBounds[n];
     if (!cb.current(n)) cb.workOut(n);
     cb.usedInFrame = frame;
+    ZOrders zs;
     std::size_t i = 0;
     const auto visit = [&](const ChildBounds::Entry& e) {
-      if (e.shows && (e.anywhere || overlaps(through(m, e.bounds), inner))) collect(e.child, m, op, z, inner);
+      if (e.shows && (e.anywhere || overlaps(through(m, e.bounds), inner))) zs.add(collect(e.child, m, op, z, inner));
     };
     for (; i < cb.entries.size() && cb.entries[i].beforeParent; ++i) visit(cb.entries[i]);
-    if (drawSelf) add({DrawCommand::Kind::Draw, n, m, op, z, {}});
+    if (drawSelf) {
+      add({DrawCommand::Kind::Draw, n, m, op, z, {}});
+      zs.add(z);
+    }
     for (; i < cb.entries.size(); ++i) visit(cb.entries[i]);
+    return zs;
   }
 };
+
+// Issues a frame's commands (sorted) to the renderer. A span the renderer cannot put down again after all
+// is walked and drawn in its place, the draws of one z all.
+struct Issuer {
+  Renderer& r;
+  std::unordered_map<const Node*, ChildBounds>& childBounds;
+  std::unordered_map<const Node*, KeptSubtree>* kept;
+  std::uint64_t frame;
+
+  void issue(const std::vector<DrawCommand>& cmds) {
+    for (const DrawCommand& cmd : cmds) {
+      switch (cmd.kind) {
+        case DrawCommand::Kind::PushClip: r.pushClip(cmd.clip); break;
+        case DrawCommand::Kind::PopClip: r.popClip(); break;
+        case DrawCommand::Kind::Draw: cmd.node->draw(r, cmd.toWorld, cmd.opacity); break;
+        case DrawCommand::Kind::BeginSpan: cmd.kept->span = r.beginSpan(); break;
+        case DrawCommand::Kind::EndSpan: cmd.kept->drewSomething = r.endSpan(cmd.kept->span); break;
+        case DrawCommand::Kind::Repeat: repeat(cmd); break;
+        case DrawCommand::Kind::None: break;
+      }
+    }
+  }
+
+  void repeat(const DrawCommand& cmd) {
+    KeptSubtree& k = *cmd.kept;
+    if (const Renderer::Span s = r.repeatSpan(k.span)) {
+      k.span = s;
+      return;
+    }
+    std::vector<DrawCommand> again;
+    Collector c{again, childBounds, kept, frame};
+    const KeptSubtree was = k;
+    c.collect(cmd.node, was.parent, was.opacity, was.inheritedZ, was.visible, false);
+    issue(again);
+  }
+};
+
+// Orders the commands by global z, keeping their order within one z. A frame has few global z's (the
+// scene's, and one or two put over everything): one pass a z is cheaper than a general sort.
+void sortByGlobalZ(std::vector<DrawCommand>& cmds, std::vector<DrawCommand>& room) {
+  constexpr std::size_t kFewZ = 4;
+  float zs[kFewZ];
+  std::size_t n = 0;
+  for (const DrawCommand& c : cmds) {
+    if (std::find(zs, zs + n, c.globalZ) != zs + n) continue;
+    if (n == kFewZ) {
+      std::stable_sort(cmds.begin(), cmds.end(),
+                       [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
+      return;
+    }
+    zs[n++] = c.globalZ;
+  }
+  std::sort(zs, zs + n);
+  room.clear();
+  for (std::size_t i = 0; i < n; ++i)
+    for (const DrawCommand& c : cmds)
+      if (c.globalZ == zs[i]) room.push_back(c);
+  cmds.swap(room);
+}
 
 std::size_t countNodes(Node* n) {
   std::size_t c = 1;
@@ -186,11 +341,44 @@ std::size_t countNodes(Node* n) {
 }
 }  // namespace
 
+// What an overlay drew as a span, at which overlay count.
+struct KeptOverlay {
+  std::uint64_t stamp = 0;
+  Renderer::Span span;
+  bool drewSomething = false;
+};
+
 struct Director::DrawWalk {
   std::vector<DrawCommand> commands;
+  std::vector<DrawCommand> sorted;  // room to sort them in
   std::unordered_map<const Node*, ChildBounds> childBounds;
+  std::unordered_map<const Node*, KeptSubtree> kept;
+  std::map<int, KeptOverlay> overlays;
   std::uint64_t frame = 0;
 };
+
+namespace {
+// Frames between two clear-outs of what is kept about subtrees no longer walked (they may be gone).
+constexpr std::uint64_t kKeptFrames = 64;
+
+// An overlay that did not change since its span was drawn is put down again; else it draws.
+void drawOverlay(Renderer& r, const Director::OverlayDrawer& draw, KeptOverlay* kept) {
+  if (!kept) {
+    draw(r);
+    return;
+  }
+  const std::uint64_t now = overlayChanges();
+  if (kept->drewSomething && kept->stamp == now)
+    if (const Renderer::Span s = r.repeatSpan(kept->span)) {
+      kept->span = s;
+      return;
+    }
+  kept->stamp = now;
+  kept->span = r.beginSpan();
+  draw(r);
+  kept->drewSomething = r.endSpan(kept->span);
+}
+}  // namespace
 
 Director::Director() : drawWalk_(std::make_unique<DrawWalk>()) {}
 
@@ -293,37 +481,34 @@ void Director::drawScene() {
   // Nothing that shows changed since the frame the target keeps: there is nothing to walk or draw.
   if (r->showsAlready(view_.get(), time_, pictureChanges())) return;
   r->beginFrame(view_.get(), time_);
+  DrawWalk& walk = *drawWalk_;
+  const bool spans = r->keepsSpans();
+  auto* kept = spans ? &walk.kept : nullptr;
+  ++walk.frame;
   if (running_) {
-    DrawWalk& walk = *drawWalk_;
     std::vector<DrawCommand>& cmds = walk.commands;
     cmds.clear();
-    Collector c{cmds, walk.childBounds, ++walk.frame};
+    Collector c{cmds, walk.childBounds, kept, walk.frame};
     const Size ws = getWinSize();
     c.collect(running_.get(), Affine::identity(), 255, 0.f, {0, 0, ws.width, ws.height});
     // What was kept about nodes not drawn this frame goes (they may be gone).
     std::erase_if(walk.childBounds, [&](const auto& e) { return e.second.usedInFrame != walk.frame; });
-    if (c.mixedZ)
-      std::stable_sort(cmds.begin(), cmds.end(),
-                       [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
-    for (const DrawCommand& cmd : cmds) {
-      switch (cmd.kind) {
-        case DrawCommand::Kind::PushClip: r->pushClip(cmd.clip); break;
-        case DrawCommand::Kind::PopClip: r->popClip(); break;
-        case DrawCommand::Kind::Draw: cmd.node->draw(*r, cmd.toWorld, cmd.opacity); break;
-      }
-    }
+    if (spans && walk.frame % kKeptFrames == 0)
+      std::erase_if(walk.kept, [&](const auto& e) { return e.second.usedInFrame + kKeptFrames < walk.frame; });
+    if (c.mixedZ) sortByGlobalZ(cmds, walk.sorted);
+    Issuer{*r, walk.childBounds, kept, walk.frame}.issue(cmds);
     if (running_->isTransition()) {
       const auto* t = static_cast<const TransitionFade*>(running_.get());
       const Color3B cover = t->coverColour();
       r->fillRect(Affine::identity(), ws, {cover.r, cover.g, cover.b, t->coverOpacity()});
     }
   }
-  for (auto& [layer, overlay] : overlays_) overlay(*r);
+  for (auto& [layer, overlay] : overlays_) drawOverlay(*r, overlay, spans ? &walk.overlays[layer] : nullptr);
   r->endFrame();
 }
 
 void Director::setOverlayDrawer(int layer, OverlayDrawer d) {
-  pictureChanged();
+  overlayChanged();
   if (d)
     overlays_[layer] = std::move(d);
   else

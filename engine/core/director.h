@@ -78,7 +78,8 @@ class Director {
 
   /// Called after each drawn frame with the renderer, so overlays (ads, a host's prompt) can draw on top.
   /// Overlays draw in the order of their layer, lowest first; an empty drawer removes the layer's. An
-  /// overlay calls pictureChanged() (picture_changes.h) whenever what it draws changes.
+  /// overlay calls overlayChanged() (picture_changes.h) whenever what it draws changes: while it does not,
+  /// a renderer that keeps its frames may put the overlay's last draws down again without calling it.
   using OverlayDrawer = std::function<void(Renderer&)>;
   void setOverlayDrawer(int layer, OverlayDrawer d);
   /// Number of nodes in the running tree (statistics).

@@ -15,15 +15,30 @@ namespace {
 std::uint64_t g_changes = 0;
 }
 
-Node::Node() = default;
+// A stamp of its own from the start: a node made where a freed one was is never taken for it.
+Node::Node() : subtreeChanged_(++g_changes) {}
 
 void Node::stampFrom(Node* n) {
   pictureChanged();  // whatever moves where or whether a node draws shows
   const std::uint64_t stamp = ++g_changes;
-  for (; n; n = n->parent_) n->descendantsChanged_ = stamp;
+  for (; n; n = n->parent_) {
+    n->descendantsChanged_ = stamp;
+    n->subtreeChanged_ = stamp;
+  }
 }
 
-void Node::drawBoundsChanged() { stampFrom(parent_); }
+void Node::stampLookFrom(Node* n) {
+  pictureChanged();
+  const std::uint64_t stamp = ++g_changes;
+  for (; n; n = n->parent_) n->subtreeChanged_ = stamp;
+}
+
+void Node::drawBoundsChanged() {
+  stampFrom(parent_);
+  subtreeChanged_ = g_changes;  // the node itself draws elsewhere now
+}
+
+void Node::lookChanged() { stampLookFrom(this); }
 
 Node::~Node() {
   // Children were retained by us; a child outliving us (someone else holds it) must not point back.

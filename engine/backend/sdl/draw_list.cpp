@@ -77,11 +77,14 @@ void addArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
 
 }  // namespace
 
-void DrawList::clear() {
+void DrawList::clear(std::uint64_t serial) {
   ops_.clear();
   clips_.clear();
   vertices_.clear();
   indices_.clear();
+  spans_.clear();
+  serial_ = serial;
+  repeatedFrom_ = 0;
 }
 
 int DrawList::addClip(const SDL_Rect& r, bool unclipped) {
@@ -89,32 +92,44 @@ int DrawList::addClip(const SDL_Rect& r, bool unclipped) {
   return static_cast<int>(clips_.size()) - 1;
 }
 
-std::size_t DrawList::dropHidden() {
+namespace {
+// Adds `r` to the few largest opaque rectangles worth testing against.
+void addCover(std::vector<SDL_Rect>& covers, const SDL_Rect& r) {
+  if (covers.size() < kCovers) {
+    covers.push_back(r);
+    return;
+  }
+  auto smallest = std::min_element(covers.begin(), covers.end(),
+                                   [](const SDL_Rect& a, const SDL_Rect& b) { return area(a) < area(b); });
+  if (area(*smallest) < area(r)) *smallest = r;
+}
+
+bool covered(const std::vector<SDL_Rect>& covers, const SDL_Rect& r) {
+  return std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return contains(c, r); });
+}
+}  // namespace
+
+std::size_t DrawList::hideCovered() {
   covers_.clear();
-  kept_.clear();
-  std::size_t dropped = 0;
+  std::size_t hidden = 0;
   // From the top down: each draw is tested against the opaque ones drawn after it.
   for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
-    const SDL_Rect& visible = it->touches;
-    const bool hidden =
-        std::any_of(covers_.begin(), covers_.end(), [&](const SDL_Rect& c) { return contains(c, visible); });
-    if (hidden) {
-      ++dropped;
+    it->hidden = covered(covers_, it->touches);
+    if (it->hidden) {
+      ++hidden;
       continue;
     }
-    if (it->opaque) {
-      if (covers_.size() < kCovers) {
-        covers_.push_back(visible);
-      } else {
-        auto smallest = std::min_element(covers_.begin(), covers_.end(),
-                                         [](const SDL_Rect& a, const SDL_Rect& b) { return area(a) < area(b); });
-        if (area(*smallest) < area(visible)) *smallest = visible;
-      }
-    }
-    kept_.push_back(*it);
+    if (it->opaque) addCover(covers_, it->touches);
   }
-  if (dropped) ops_.assign(kept_.rbegin(), kept_.rend());
-  return dropped;
+  return hidden;
+}
+
+bool DrawList::same(std::size_t i, const DrawList& before, std::size_t j) const {
+  // A draw copied from `before` is the one it came from; one copied from elsewhere in it may still equal
+  // this one, but taking it for different only draws a little more.
+  if (repeatedFrom_ != 0 && repeatedFrom_ == before.serial_ && ops_[i].from >= 0)
+    return static_cast<std::size_t>(ops_[i].from) == j;
+  return sameDraw(*this, i, before, j);
 }
 
 std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before) const {
@@ -126,17 +141,25 @@ std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before) const {
   const std::size_t n = ops_.size(), m = before.ops_.size();
   std::vector<SDL_Rect> areas;
   std::size_t i = 0, j = 0;
+  const bool copiedFromBefore = repeatedFrom_ != 0 && repeatedFrom_ == before.serial_;
   while (i < n && j < m) {
-    if (sameDraw(*this, i, before, j)) {
+    // A run of draws copied in order from `before` is the same there, draw for draw.
+    if (copiedFromBefore)
+      while (i < n && j < m && ops_[i].from >= 0 && static_cast<std::size_t>(ops_[i].from) == j) {
+        ++i;
+        ++j;
+      }
+    if (i == n || j == m) break;
+    if (same(i, before, j)) {
       ++i;
       ++j;
       continue;
     }
     std::size_t skipNew = 0, skipOld = 0;
     for (std::size_t d = 1; d <= kLookAhead && !skipNew && !skipOld; ++d) {
-      if (j + d < m && sameDraw(*this, i, before, j + d))
+      if (j + d < m && same(i, before, j + d))
         skipOld = d;
-      else if (i + d < n && sameDraw(*this, i + d, before, j))
+      else if (i + d < n && same(i + d, before, j))
         skipNew = d;
     }
     if (!skipNew && !skipOld) skipNew = skipOld = 1;  // no match near: both differ
@@ -148,7 +171,82 @@ std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before) const {
   return areas;
 }
 
-DrawList::Issued DrawList::execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within) const {
+int DrawList::openSpan(int clipInForce, bool clipEmpty) {
+  Span s;
+  s.firstOp = s.endOp = static_cast<int>(ops_.size());
+  s.firstClip = s.endClip = static_cast<int>(clips_.size());
+  s.firstVertex = s.endVertex = static_cast<int>(vertices_.size());
+  s.firstIndex = s.endIndex = static_cast<int>(indices_.size());
+  s.clipAtStart = clipInForce;
+  s.clipEmpty = clipEmpty;
+  spans_.push_back(s);
+  return static_cast<int>(spans_.size()) - 1;
+}
+
+void DrawList::closeSpan(int i, bool settled) {
+  Span& s = spans_[static_cast<std::size_t>(i)];
+  s.endOp = static_cast<int>(ops_.size());
+  s.endClip = static_cast<int>(clips_.size());
+  s.endVertex = static_cast<int>(vertices_.size());
+  s.endIndex = static_cast<int>(indices_.size());
+  s.settled = settled;
+}
+
+namespace {
+template <typename T>
+void append(std::vector<T>& to, const std::vector<T>& from, int first, int end) {
+  if (end > first) to.insert(to.end(), from.begin() + first, from.begin() + end);
+}
+}  // namespace
+
+int DrawList::repeat(const DrawList& from, int i, int clipInForce) {
+  const Span s = from.spans_[static_cast<std::size_t>(i)];
+  Span made = s;
+  made.firstOp = static_cast<int>(ops_.size());
+  made.firstClip = static_cast<int>(clips_.size());
+  made.firstVertex = static_cast<int>(vertices_.size());
+  made.firstIndex = static_cast<int>(indices_.size());
+  made.clipAtStart = clipInForce;
+  append(clips_, from.clips_, s.firstClip, s.endClip);
+  append(vertices_, from.vertices_, s.firstVertex, s.endVertex);
+  append(indices_, from.indices_, s.firstIndex, s.endIndex);
+  append(ops_, from.ops_, s.firstOp, s.endOp);
+  const int vertexShift = made.firstVertex - s.firstVertex, indexShift = made.firstIndex - s.firstIndex;
+  for (int k = s.firstOp; k < s.endOp; ++k) {
+    DrawOp& op = ops_[static_cast<std::size_t>(made.firstOp + k - s.firstOp)];
+    // Clips pushed inside the span came along; any other is the one in force where it opened.
+    op.clip = op.clip >= s.firstClip && op.clip < s.endClip ? made.firstClip + (op.clip - s.firstClip) : clipInForce;
+    op.firstVertex += vertexShift;
+    op.firstIndex += indexShift;
+    op.from = k;
+    op.hidden = false;
+  }
+  repeatedFrom_ = from.serial_;
+  made.endOp = static_cast<int>(ops_.size());
+  made.endClip = static_cast<int>(clips_.size());
+  made.endVertex = s.endVertex + vertexShift;
+  made.endIndex = s.endIndex + indexShift;
+  spans_.push_back(made);
+  return static_cast<int>(spans_.size()) - 1;
+}
+
+void DrawList::showingIn(const SDL_Rect& within, Issued& n) {
+  showing_.clear();
+  covers_.clear();
+  for (std::size_t k = ops_.size(); k-- > 0;) {
+    const DrawOp& op = ops_[k];
+    if (op.hidden || !sdl_rects::overlap(op.touches, within)) continue;
+    const SDL_Rect cut = intersect(op.touches, within);
+    if (covered(covers_, cut)) {
+      ++n.hidden;
+      continue;
+    }
+    if (op.opaque) addCover(covers_, cut);
+    showing_.push_back(k);
+  }
+}
+
+DrawList::Issued DrawList::execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within) {
   Issued n;
   int current = -1;
   auto useClip = [&](int i) {
@@ -162,9 +260,13 @@ DrawList::Issued DrawList::execute(SDL_Renderer* r, const SDL_Rect* restoreClip,
       SDL_RenderSetClipRect(r, c.none ? nullptr : &c.rect);
     }
   };
-  for (const DrawOp& op : ops_) {
+  // Inside an area only what shows there, from the bottom up; else the whole list but what is hidden.
+  if (within) showingIn(*within, n);
+  const std::size_t count = within ? showing_.size() : ops_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const DrawOp& op = within ? ops_[showing_[count - 1 - k]] : ops_[k];
+    if (op.hidden) continue;
     const SDL_Rect touched = within ? intersect(op.touches, *within) : op.touches;
-    if (within && sdl_rects::empty(touched)) continue;
     useClip(op.clip);
     n.pixels += static_cast<std::uint64_t>(touched.w) * static_cast<std::uint64_t>(touched.h);
     switch (op.kind) {

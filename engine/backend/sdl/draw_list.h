@@ -3,6 +3,10 @@
 // is never drawn: the clear under a full-window background, the ad cover under the banner. Copies and
 // fills come already cut to their clip (SDL sees only the pixels that show); stretched, turned and
 // skewed images keep their whole quad and are cut by SDL's clip rectangle.
+//
+// A list can be kept as the next frame's "before": runs of its draws (spans: a subtree's, an overlay's)
+// are then copied into the next list as they are, where nothing that drew them changed, and a draw so
+// copied is known to be the same as the one it came from without comparing it.
 #include <SDL2/SDL.h>
 
 #include <cstddef>
@@ -29,7 +33,9 @@ struct DrawOp {
   SDL_Rect touches{};  // the pixels it may change (inside its clip)
   SDL_FRect turned{};
   double angle = 0;
-  int clip = 0;                                                       // DrawList::clip index in force
+  bool hidden = false;  // wholly under a later opaque draw (hideCovered)
+  int clip = 0;         // DrawList::clip index in force
+  int from = -1;        // copied from this draw of the list repeated from (DrawList::repeat)
   int firstVertex = 0, vertexCount = 0, firstIndex = 0, indices = 0;  // Skewed
 };
 
@@ -39,6 +45,7 @@ class DrawList {
   struct Issued {
     std::uint64_t copies = 0, scaled = 0, turned = 0, skewed = 0, fills = 0;
     std::uint64_t pixels = 0;  // of the rectangles they may touch
+    std::uint64_t hidden = 0;  // left out inside an area: under a later opaque draw there
     Issued& operator+=(const Issued& o) {
       copies += o.copies;
       scaled += o.scaled;
@@ -46,11 +53,21 @@ class DrawList {
       skewed += o.skewed;
       fills += o.fills;
       pixels += o.pixels;
+      hidden += o.hidden;
       return *this;
     }
   };
+  /// A run of draws, with the clips, vertices and indices added while it was open.
+  struct Span {
+    int firstOp = 0, endOp = 0, firstClip = 0, endClip = 0;
+    int firstVertex = 0, endVertex = 0, firstIndex = 0, endIndex = 0;
+    int clipAtStart = 0;     // the clip in force when it opened
+    bool clipEmpty = false;  // drawing was shut off by an empty clip when it opened
+    bool settled = true;     // nothing in it would be drawn otherwise next time (a look still settling)
+  };
 
-  void clear();
+  /// Empties the list; it becomes list number `serial` (for the lists repeated from it).
+  void clear(std::uint64_t serial = 0);
   /// A clip rectangle (target pixels) draws can refer to; a null-sized target means "no clip at all".
   int addClip(const SDL_Rect& r, bool unclipped = false);
   [[nodiscard]] const SDL_Rect& clip(int i) const { return clips_[static_cast<std::size_t>(i)].rect; }
@@ -62,11 +79,12 @@ class DrawList {
   [[nodiscard]] const std::vector<SDL_Vertex>& vertexData() const { return vertices_; }
   [[nodiscard]] const std::vector<int>& indexData() const { return indices_; }
 
-  /// Drops every draw that a later opaque draw wholly covers; returns how many went.
-  std::size_t dropHidden();
-  /// Issues the draws to SDL in order; SDL's clip is left as it was found set to `restoreClip` (null: none).
-  /// With `within`, only the draws that touch it, each cut to it: the picture there, over the rest as it is.
-  Issued execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within = nullptr) const;
+  /// Marks every draw that a later opaque draw wholly covers as hidden; returns how many.
+  std::size_t hideCovered();
+  /// Issues the draws to SDL in order, but the hidden ones; SDL's clip is left as it was found set to
+  /// `restoreClip` (null: none). With `within`, only the draws that touch it and that no later opaque draw
+  /// covers there, each cut to it: the picture there, over the rest as it is.
+  Issued execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within = nullptr);
   /// Where this frame's picture can differ from that of `before` (same target, same size, and no texture
   /// made in between: a new one may reuse a freed one's address): the pixels of the draws that the two do
   /// not share in the same order, as at most kChangedAreas rectangles that do not overlap (changes far
@@ -74,17 +92,34 @@ class DrawList {
   static constexpr std::size_t kChangedAreas = 4;
   [[nodiscard]] std::vector<SDL_Rect> changedAreas(const DrawList& before) const;
 
+  /// Opens a span at the end of the list, the clip `clipInForce` in force; its index.
+  int openSpan(int clipInForce, bool clipEmpty);
+  /// Closes span `i` (the last one opened and not closed).
+  void closeSpan(int i, bool settled);
+  [[nodiscard]] const std::vector<Span>& spans() const { return spans_; }
+  /// Copies span `i` of `from` to the end of this list, its draws under `clipInForce` where they were
+  /// under the clip in force when it opened; the index of the span the copies make.
+  int repeat(const DrawList& from, int i, int clipInForce);
+
  private:
   struct Clip {
     SDL_Rect rect;
     bool none;
   };
+  /// Whether draw i of this list and draw j of `before` are the same.
+  [[nodiscard]] bool same(std::size_t i, const DrawList& before, std::size_t j) const;
+  /// The draws of the list that show inside `area`, from the top down; counts those that do not.
+  void showingIn(const SDL_Rect& area, Issued& n);
+
   std::vector<DrawOp> ops_;
   std::vector<Clip> clips_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
-  std::vector<DrawOp> kept_;
+  std::vector<Span> spans_;
+  std::uint64_t serial_ = 0;
+  std::uint64_t repeatedFrom_ = 0;  // the serial of the list spans were copied from (0: none)
   std::vector<SDL_Rect> covers_;
+  std::vector<std::size_t> showing_;
 };
 
 }  // namespace eng

@@ -83,6 +83,17 @@ InkQuad inkQuad(const SdlTexture& tex, const Affine& m, Size size) {
   return {at, {static_cast<float>(ink.w) * kx, static_cast<float>(ink.h) * ky}};
 }
 
+// Every texture a list's draws name, once each.
+std::vector<SDL_Texture*> texturesOf(const DrawList& list) {
+  std::vector<SDL_Texture*> t;
+  t.reserve(list.ops().size());
+  for (const DrawOp& op : list.ops())
+    if (op.texture) t.push_back(op.texture);
+  std::sort(t.begin(), t.end());
+  t.erase(std::unique(t.begin(), t.end()), t.end());
+  return t;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {}
@@ -147,6 +158,7 @@ void SdlRenderer::forgetKeptPicture() {
 void SdlRenderer::forgetShown() {
   shownSize_ = {-1, -1};
   shownCount_.reset();
+  shownSerial_ = 0;
   shown_.clear();
 }
 
@@ -181,7 +193,12 @@ void SdlRenderer::beginFrame(const View* view, double time) {
   clips_.clear();
   clipIndices_.clear();
   clipEmpty_ = false;
-  list_.clear();
+  listSerial_ = forWindow_ && redrawOnlyChanges_ ? ++lists_ : 0;
+  list_.clear(listSerial_);
+  // What the shown frame drew can be put down again only where it is drawn the same way and every
+  // texture it names is still there; a look that was still settling is asked for again.
+  repeatable_ = listSerial_ != 0 && shownSerial_ != 0 && (!keepPicture_ || kept_->bound()) && mappedAsShown() &&
+                shownTexturesGone_ == texturesGone();
   // Without a surround nothing is drawn outside the screen anyway: SDL needs no clip then.
   screenClip_ = list_.addClip(screen_, !letterboxed());
   targetClip_ = list_.addClip({0, 0, outW_, outH_}, true);
@@ -217,12 +234,46 @@ void SdlRenderer::paintSurround() {
 
 std::uint64_t SdlRenderer::texturesMade() const { return SdlTexture::madeSoFar() + (copies_ ? copies_->made() : 0); }
 
+std::uint64_t SdlRenderer::texturesGone() const { return SdlTexture::goneSoFar() + (copies_ ? copies_->dropped() : 0); }
+
+bool SdlRenderer::keepsSpans() const { return listSerial_ != 0; }
+
+Renderer::Span SdlRenderer::beginSpan() {
+  if (!keepsSpans()) return {};
+  const int i = list_.openSpan(clipIndex_, clipEmpty_);
+  spanDirectDraws_.push_back(copies_ ? copies_->directDrawsThisFrame() : 0);
+  return {listSerial_, static_cast<std::uint32_t>(i)};
+}
+
+bool SdlRenderer::endSpan(Span s) {
+  if (!s || s.frame != listSerial_ || spanDirectDraws_.empty()) return false;
+  const std::size_t direct = spanDirectDraws_.back();
+  spanDirectDraws_.pop_back();
+  // A look drawn directly in it would come from a sized copy next time: it is not to be repeated.
+  list_.closeSpan(static_cast<int>(s.index), !copies_ || copies_->directDrawsThisFrame() == direct);
+  const DrawList::Span& made = list_.spans()[s.index];
+  return made.endOp > made.firstOp;
+}
+
+Renderer::Span SdlRenderer::repeatSpan(Span s) {
+  if (!repeatable_ || s.frame != shownSerial_ || s.index >= shown_.spans().size()) return {};
+  const DrawList::Span& kept = shown_.spans()[s.index];
+  // Drawn through the same clip, or its draws would be cut differently.
+  const int was = kept.clipAtStart;
+  if (!kept.settled || kept.clipEmpty != clipEmpty_ || shown_.unclipped(was) != list_.unclipped(clipIndex_) ||
+      std::memcmp(&shown_.clip(was), &list_.clip(clipIndex_), sizeof(SDL_Rect)) != 0)
+    return {};
+  const int i = list_.repeat(shown_, static_cast<int>(s.index), clipIndex_);
+  counters_.repeated += static_cast<std::uint64_t>(kept.endOp - kept.firstOp);
+  return {listSerial_, static_cast<std::uint32_t>(i)};
+}
+
 bool SdlRenderer::windowHoldsLastFrame() const {
   return redrawOnlyChanges_ && forWindow_ && (!keepPicture_ || kept_->bound()) && shownSize_.x == outW_ &&
          shownSize_.y == outH_ && shownTexturesMade_ == texturesMade();
 }
 
-void SdlRenderer::leaveOutHidden() { counters_.hidden += list_.dropHidden(); }
+void SdlRenderer::leaveOutHidden() { counters_.hidden += list_.hideCovered(); }
 
 std::optional<std::vector<SDL_Rect>> SdlRenderer::areasToDraw() {
   if (!windowHoldsLastFrame()) return std::nullopt;
@@ -248,12 +299,15 @@ void SdlRenderer::execute(const std::optional<std::vector<SDL_Rect>>& areas) {
   counters_.geometry += n.skewed;
   counters_.fills += n.fills;
   counters_.pixels += n.pixels;
+  counters_.hidden += n.hidden;
 }
 
 void SdlRenderer::rememberShown() {
   std::swap(list_, shown_);
+  shownSerial_ = listSerial_;
   shownSize_ = {outW_, outH_};
   shownTexturesMade_ = texturesMade();
+  shownTexturesGone_ = texturesGone();
   shownScreen_ = screen_;
   shownSx_ = sx_;
   shownSy_ = sy_;
@@ -263,8 +317,9 @@ void SdlRenderer::rememberShown() {
 }
 
 void SdlRenderer::endFrame() {
-  leaveOutHidden();
   const std::optional<std::vector<SDL_Rect>> areas = areasToDraw();
+  // A frame drawn whole leaves out what is hidden first; one drawn in part does so inside each area.
+  if (!areas) leaveOutHidden();
   lastFrameDrawn_ = !areas || !areas->empty();
   if (!areas)
     ++counters_.wholeFrames;
@@ -274,8 +329,9 @@ void SdlRenderer::endFrame() {
     ++counters_.unchangedFrames;
   if (lastFrameDrawn_) execute(areas);
   if (redrawOnlyChanges_ && forWindow_) {
-    // An unchanged frame is the picture shown already, now also known at this frame's picture count.
-    if (lastFrameDrawn_) rememberShown();
+    // An unchanged frame is the picture shown already, now also known at this frame's picture count
+    // (and its spans are the ones the next frame can repeat).
+    rememberShown();
     shownCount_ = frameCount_;
   }
   frameCount_.reset();
@@ -288,8 +344,13 @@ void SdlRenderer::endFrame() {
   clipIndices_.clear();
   clipEmpty_ = false;
   clipIndex_ = screenClip_;
+  spanDirectDraws_.clear();
   SDL_RenderFlush(r_);
   list_.clear();
+  listSerial_ = 0;
+  repeatable_ = false;
+  // Copies that only draws put down again use are still on the window: they stay.
+  if (copies_ && copies_->dropsNow() && redrawOnlyChanges_) copies_->keepUsed(texturesOf(shown_));
   if (copies_) copies_->endFrame();
 }
 

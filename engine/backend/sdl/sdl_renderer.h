@@ -3,7 +3,7 @@
 // onto the view's screen inside the render target with exact fit. It draws the pixels, not the work: each
 // way it saves work is a function of its own below (leaveOutHidden, cutToClip, drawTurned and
 // drawAsTriangles, drawFromSizedCopy, inkQuad in the source, paintSurround, areasToDraw, showsAlready,
-// and the kept picture of setKeepPicture), with the reason beside it. Owned by SdlGraphics.
+// repeatSpan, and the kept picture of setKeepPicture), with the reason beside it. Owned by SdlGraphics.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -35,6 +35,7 @@ class SdlRenderer final : public Renderer {
     std::uint64_t wholeFrames = 0;      ///< frames drawn whole
     std::uint64_t partFrames = 0;       ///< frames drawn only where they changed (setRedrawOnlyChanges)
     std::uint64_t unchangedFrames = 0;  ///< frames not drawn: the window showed them already
+    std::uint64_t repeated = 0;         ///< draws put down again from the last frame's spans
   };
 
   explicit SdlRenderer(SDL_Renderer* r);
@@ -50,6 +51,13 @@ class SdlRenderer final : public Renderer {
   void pushClip(const Rect& designRect) override;
   void popClip() override;
   void endFrame() override;
+  /// Spans are kept while redrawing only changes, for the window's frames.
+  [[nodiscard]] bool keepsSpans() const override;
+  Span beginSpan() override;
+  bool endSpan(Span s) override;
+  /// A subtree or overlay that did not change is not asked to draw again: its draws of the last frame are
+  /// copied into this one, and known to be the same without being compared.
+  Span repeatSpan(Span s) override;
 
   /// Re-reads the target size and maps the design frame onto the screen of `view` (null: the whole target)
   /// at game time `time` (beginFrame does this).
@@ -148,6 +156,8 @@ class SdlRenderer final : public Renderer {
   void forgetShown();
   /// Textures and resampled copies made so far: a new one may reuse the address of one freed.
   [[nodiscard]] std::uint64_t texturesMade() const;
+  /// Textures and resampled copies gone so far: a draw kept from before one went may name it.
+  [[nodiscard]] std::uint64_t texturesGone() const;
   [[nodiscard]] bool letterboxed() const;
 
   SDL_Renderer* r_;
@@ -171,6 +181,11 @@ class SdlRenderer final : public Renderer {
   DrawList shown_;
   SDL_Point shownSize_{-1, -1};
   std::uint64_t shownTexturesMade_ = 0;
+  // The window's lists are numbered; spans of the shown one can be repeated while repeatable_.
+  std::uint64_t lists_ = 0, listSerial_ = 0, shownSerial_ = 0;
+  std::uint64_t shownTexturesGone_ = 0;
+  bool repeatable_ = false;
+  std::vector<std::size_t> spanDirectDraws_;  // of each open span, the looks drawn directly when it opened
   // What the shown frame was drawn at: its picture count (when the director gave one) and its mapping.
   std::optional<std::uint64_t> frameCount_, shownCount_;
   SDL_Rect shownScreen_{};

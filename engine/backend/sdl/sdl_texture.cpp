@@ -7,7 +7,8 @@
 namespace eng {
 namespace {
 std::atomic<std::uint64_t> g_serial{0};
-}
+std::atomic<std::uint64_t> g_gone{0};
+}  // namespace
 
 SdlTexture::SdlTexture(std::shared_ptr<sdl_detail::RendererLife> life, SDL_Texture* tex, int w, int h, bool opaque,
                        PixelRect ink, bool readable)
@@ -15,7 +16,10 @@ SdlTexture::SdlTexture(std::shared_ptr<sdl_detail::RendererLife> life, SDL_Textu
 
 std::uint64_t SdlTexture::madeSoFar() { return g_serial.load(); }
 
+std::uint64_t SdlTexture::goneSoFar() { return g_gone.load(); }
+
 SdlTexture::~SdlTexture() {
+  ++g_gone;
   if (!life_ || !life_->alive) return;  // destroying the renderer already freed every texture it made
   if (life_->copies) life_->copies->forget(serial_);
   if (tex_) SDL_DestroyTexture(tex_);

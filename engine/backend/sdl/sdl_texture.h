@@ -42,6 +42,8 @@ class SdlTexture final : public Texture {
   [[nodiscard]] std::uint64_t serial() const { return serial_; }
   /// How many textures this process has made: the newest one's serial.
   [[nodiscard]] static std::uint64_t madeSoFar();
+  /// How many textures this process has let go of.
+  [[nodiscard]] static std::uint64_t goneSoFar();
   [[nodiscard]] bool readable() const { return readable_ && sdlTexture() != nullptr; }
 
   /// The image's pixels, for reading, until unlockPixels(); pixels null when they cannot be read.

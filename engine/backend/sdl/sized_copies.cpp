@@ -37,6 +37,7 @@ SizedCopies::~SizedCopies() { clear(); }
 void SizedCopies::clear() {
   for (auto& [key, e] : entries_)
     if (e.copy.texture) SDL_DestroyTexture(e.copy.texture);
+  dropped_ += entries_.size();
   entries_.clear();
   asked_.clear();
   bytes_ = 0;
@@ -172,6 +173,7 @@ void SizedCopies::remember(Asked& asked, const Key& key) {
 void SizedCopies::drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
   if (it->second.copy.texture) SDL_DestroyTexture(it->second.copy.texture);
   bytes_ -= it->second.bytes;
+  ++dropped_;
   entries_.erase(it);
 }
 
@@ -184,12 +186,20 @@ void SizedCopies::forget(std::uint64_t serial) {
   asked_.erase(serial);
 }
 
+bool SizedCopies::dropsNow() const { return frame_ % 60 == 0 || bytes_ > budget_; }
+
+void SizedCopies::keepUsed(const std::vector<SDL_Texture*>& shown) {
+  for (auto& [key, e] : entries_)
+    if (e.copy.texture && std::binary_search(shown.begin(), shown.end(), e.copy.texture)) e.lastUsed = frame_;
+}
+
 void SizedCopies::endFrame() {
+  const bool drops = dropsNow();
   const std::uint64_t now = frame_++;
   directDraws_ = 0;
   // Idle copies go now and then; beyond the budget the least recently used go at once, never one drawn
   // in this frame.
-  if (now % 60 == 0 || bytes_ > budget_) {
+  if (drops) {
     for (auto it = entries_.begin(); it != entries_.end();) {
       auto next = std::next(it);
       if (it->second.lastUsed + kIdleFrames < now) drop(it);

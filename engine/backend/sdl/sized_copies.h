@@ -67,12 +67,19 @@ class SizedCopies {
   void forget(std::uint64_t serial);
   /// The frame has been drawn: idle copies go, and the oldest beyond the budget.
   void endFrame();
+  /// Whether endFrame() will look for copies to drop.
+  [[nodiscard]] bool dropsNow() const;
+  /// The copies among `shown` (sorted) count as used in this frame: draws of them were put down again
+  /// without asking for them.
+  void keepUsed(const std::vector<SDL_Texture*>& shown);
   void clear();
 
   [[nodiscard]] std::size_t bytes() const { return bytes_; }
   [[nodiscard]] std::size_t count() const { return entries_.size(); }
   /// Copies made since the start.
   [[nodiscard]] std::uint64_t made() const { return made_; }
+  /// Copies dropped since the start.
+  [[nodiscard]] std::uint64_t dropped() const { return dropped_; }
   /// Looks asked for in this frame that were to be drawn directly (not settled yet, or without pixels).
   [[nodiscard]] std::size_t directDrawsThisFrame() const { return directDraws_; }
 
@@ -119,6 +126,7 @@ class SizedCopies {
   std::size_t bytes_ = 0;
   std::uint64_t frame_ = 1;
   std::uint64_t made_ = 0;
+  std::uint64_t dropped_ = 0;
   std::size_t directDraws_ = 0;
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::unordered_map<std::uint64_t, Asked> asked_;
