@@ -18,13 +18,13 @@ struct KeptSubtree;
 struct DrawCommand {
   // BeginSpan .. EndSpan: a subtree whose draws the renderer keeps as a span; Repeat: one whose span of
   // the last frame is put down again; None: a span given up (its draws are sorted apart).
-  enum class Kind { Draw, PushClip, PopClip, BeginSpan, EndSpan, Repeat, None } kind;
+  enum class Kind : std::uint8_t { Draw, PushClip, PopClip, BeginSpan, EndSpan, Repeat, None } kind;
   Node* node;
   Affine toWorld;
   std::uint8_t opacity;
   float globalZ;
   Rect clip;
-  KeptSubtree* kept = nullptr;
+  KeptSubtree* kept = nullptr;  // BeginSpan, EndSpan, Repeat
 };
 
 // What the director keeps about a subtree it last drew as a span: what it was drawn through. While the
@@ -192,21 +192,40 @@ struct Collector {
   ZOrders collect(Node* n, const Affine& parent, std::uint8_t parentOpacity, float inheritedZ, const Rect& visible,
                   bool mayRepeat = true) {
     if (!n->isVisible()) return {};
-    KeptSubtree* k = nullptr;
-    if (kept) {
-      k = &(*kept)[n];
-      k->usedInFrame = frame;
-      if (mayRepeat && k->span && k->drewSomething && k->sameAs(n, parent, parentOpacity, inheritedZ, visible)) {
-        add({DrawCommand::Kind::Repeat, n, parent, parentOpacity, k->z, visible, k});
-        ZOrders zs;
-        zs.add(k->z);
-        return zs;
-      }
-    }
+    KeptSubtree* k = keptFor(n);
+    if (mayRepeat && repeats(n, k, parent, parentOpacity, inheritedZ, visible)) return repeat(n, *k, parent, visible);
+    return walk(n, k, parent, parentOpacity, inheritedZ, visible);
+  }
+
+  [[nodiscard]] KeptSubtree* keptFor(const Node* n) const {
+    if (!kept) return nullptr;
+    KeptSubtree* k = &(*kept)[n];
+    k->usedInFrame = frame;
+    return k;
+  }
+
+  // A subtree drawn last frame through the same, unchanged since: it draws (and culls) as it did then.
+  static bool repeats(const Node* n, const KeptSubtree* k, const Affine& parent, std::uint8_t parentOpacity,
+                      float inheritedZ, const Rect& visible) {
+    return k && k->span && k->drewSomething && k->sameAs(n, parent, parentOpacity, inheritedZ, visible);
+  }
+
+  ZOrders repeat(Node* n, KeptSubtree& k, const Affine& parent, const Rect& visible) {
+    add({DrawCommand::Kind::Repeat, n, parent, k.opacity, k.z, visible, &k});
+    ZOrders zs;
+    zs.add(k.z);
+    return zs;
+  }
+
+  ZOrders walk(Node* n, KeptSubtree* k, const Affine& parent, std::uint8_t parentOpacity, float inheritedZ,
+               const Rect& visible) {
     const Affine m = parent * n->nodeToParentTransform();
     const bool outside = drawsOutside(n, m, visible);
     const bool many = n->getChildren().size() >= kManyChildren;
-    if (outside && !many && childrenOutside(n, m, visible)) return {};
+    if (outside && !many && childrenOutside(n, m, visible)) {
+      if (k) k->span = {};  // nothing of it is drawn now
+      return {};
+    }
     const auto op = static_cast<std::uint8_t>((static_cast<unsigned>(parentOpacity) * n->getOpacity() + 127) / 255);
     const float z = n->getGlobalZOrder() != 0.f ? n->getGlobalZOrder() : inheritedZ;
     const std::size_t begin = out.size();
@@ -263,7 +282,12 @@ struct Collector {
     ZOrders zs;
     std::size_t i = 0;
     const auto visit = [&](const ChildBounds::Entry& e) {
-      if (e.shows && (e.anywhere || overlaps(through(m, e.bounds), inner))) zs.add(collect(e.child, m, op, z, inner));
+      if (!e.shows || !e.child->isVisible()) return;
+      KeptSubtree* k = keptFor(e.child);
+      if (repeats(e.child, k, m, op, z, inner))
+        zs.add(repeat(e.child, *k, m, inner));
+      else if (e.anywhere || overlaps(through(m, e.bounds), inner))
+        zs.add(walk(e.child, k, m, op, z, inner));
     };
     for (; i < cb.entries.size() && cb.entries[i].beforeParent; ++i) visit(cb.entries[i]);
     if (drawSelf) {
@@ -283,8 +307,10 @@ struct Issuer {
   std::unordered_map<const Node*, KeptSubtree>* kept;
   std::uint64_t frame;
 
-  void issue(const std::vector<DrawCommand>& cmds) {
-    for (const DrawCommand& cmd : cmds) {
+  // In `order` when one is given (the frame sorted by global z), else as they are.
+  void issue(const std::vector<DrawCommand>& cmds, const std::vector<std::uint32_t>& order = {}) {
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+      const DrawCommand& cmd = cmds[order.empty() ? i : order[i]];
       switch (cmd.kind) {
         case DrawCommand::Kind::PushClip: r.pushClip(cmd.clip); break;
         case DrawCommand::Kind::PopClip: r.popClip(); break;
@@ -311,27 +337,28 @@ struct Issuer {
   }
 };
 
-// Orders the commands by global z, keeping their order within one z. A frame has few global z's (the
+// The order of the commands by global z, keeping their order within one z. A frame has few global z's (the
 // scene's, and one or two put over everything): one pass a z is cheaper than a general sort.
-void sortByGlobalZ(std::vector<DrawCommand>& cmds, std::vector<DrawCommand>& room) {
+void orderByGlobalZ(const std::vector<DrawCommand>& cmds, std::vector<std::uint32_t>& order) {
+  order.resize(cmds.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto byZ = [&](std::uint32_t a, std::uint32_t b) { return cmds[a].globalZ < cmds[b].globalZ; };
   constexpr std::size_t kFewZ = 4;
   float zs[kFewZ];
   std::size_t n = 0;
   for (const DrawCommand& c : cmds) {
     if (std::find(zs, zs + n, c.globalZ) != zs + n) continue;
     if (n == kFewZ) {
-      std::stable_sort(cmds.begin(), cmds.end(),
-                       [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
+      std::stable_sort(order.begin(), order.end(), byZ);
       return;
     }
     zs[n++] = c.globalZ;
   }
   std::sort(zs, zs + n);
-  room.clear();
-  for (std::size_t i = 0; i < n; ++i)
-    for (const DrawCommand& c : cmds)
-      if (c.globalZ == zs[i]) room.push_back(c);
-  cmds.swap(room);
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < n; ++k)
+    for (std::uint32_t i = 0; i < cmds.size(); ++i)
+      if (cmds[i].globalZ == zs[k]) order[at++] = i;
 }
 
 std::size_t countNodes(Node* n) {
@@ -350,7 +377,7 @@ struct KeptOverlay {
 
 struct Director::DrawWalk {
   std::vector<DrawCommand> commands;
-  std::vector<DrawCommand> sorted;  // room to sort them in
+  std::vector<std::uint32_t> order;  // the order to issue them in, when not as they are
   std::unordered_map<const Node*, ChildBounds> childBounds;
   std::unordered_map<const Node*, KeptSubtree> kept;
   std::map<int, KeptOverlay> overlays;
@@ -495,8 +522,9 @@ void Director::drawScene() {
     std::erase_if(walk.childBounds, [&](const auto& e) { return e.second.usedInFrame != walk.frame; });
     if (spans && walk.frame % kKeptFrames == 0)
       std::erase_if(walk.kept, [&](const auto& e) { return e.second.usedInFrame + kKeptFrames < walk.frame; });
-    if (c.mixedZ) sortByGlobalZ(cmds, walk.sorted);
-    Issuer{*r, walk.childBounds, kept, walk.frame}.issue(cmds);
+    walk.order.clear();
+    if (c.mixedZ) orderByGlobalZ(cmds, walk.order);
+    Issuer{*r, walk.childBounds, kept, walk.frame}.issue(cmds, walk.order);
     if (running_->isTransition()) {
       const auto* t = static_cast<const TransitionFade*>(running_.get());
       const Color3B cover = t->coverColour();

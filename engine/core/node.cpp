@@ -133,15 +133,19 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::visitInDrawOrder(const std::function<void(Node*)>& f) {
+  // The callback may change the tree: each level's children are held for the walk, on one stack that all
+  // walks share (a walk started from a callback stacks on top), so a walk allocates nothing once it grew.
+  static std::vector<RefPtr<Node>> held;
   sortChildren();
-  // Copy: the callback may change the tree; we keep the nodes alive for the walk.
-  std::vector<RefPtr<Node>> kids;
-  kids.reserve(children_.size());
-  for (Node* c : children_) kids.emplace_back(c);
-  std::size_t i = 0;
-  for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) kids[i]->visitInDrawOrder(f);
+  const std::size_t base = held.size();
+  for (Node* c : children_) held.emplace_back(c);
+  const std::size_t end = held.size();
+  std::size_t i = base;
+  // By index and through a plain pointer: walks below may grow the stack and move its entries.
+  for (; i < end && held[i]->localZ_ < 0; ++i) held[i].get()->visitInDrawOrder(f);
   f(this);
-  for (; i < kids.size(); ++i) kids[i]->visitInDrawOrder(f);
+  for (; i < end; ++i) held[i].get()->visitInDrawOrder(f);
+  held.resize(base);
 }
 
 // ---- Transform -------------------------------------------------------------------------------------

@@ -75,6 +75,15 @@ void addArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
   addArea(areas, merged);
 }
 
+// The pixels a draw may change, as far as a frame drawn in part must reach for it: a copy and a fill put
+// down exactly their rectangle; a stretched, turned or skewed image may reach a pixel past the bounds
+// worked out for it.
+SDL_Rect reach(const DrawOp& op) {
+  const SDL_Rect& t = op.touches;
+  if (op.kind == DrawOp::Kind::Copy || op.kind == DrawOp::Kind::Fill || sdl_rects::empty(t)) return t;
+  return {t.x - 1, t.y - 1, t.w + 2, t.h + 2};
+}
+
 }  // namespace
 
 void DrawList::clear(std::uint64_t serial) {
@@ -85,6 +94,8 @@ void DrawList::clear(std::uint64_t serial) {
   spans_.clear();
   serial_ = serial;
   repeatedFrom_ = 0;
+  runs_.clear();
+  hidden_.clear();
 }
 
 int DrawList::addClip(const SDL_Rect& r, bool unclipped) {
@@ -111,15 +122,17 @@ bool covered(const std::vector<SDL_Rect>& covers, const SDL_Rect& r) {
 
 std::size_t DrawList::hideCovered() {
   covers_.clear();
+  hidden_.assign(ops_.size(), 0);
   std::size_t hidden = 0;
   // From the top down: each draw is tested against the opaque ones drawn after it.
-  for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
-    it->hidden = covered(covers_, it->touches);
-    if (it->hidden) {
+  for (std::size_t k = ops_.size(); k-- > 0;) {
+    const DrawOp& op = ops_[k];
+    hidden_[k] = covered(covers_, op.touches);
+    if (hidden_[k]) {
       ++hidden;
       continue;
     }
-    if (it->opaque) addCover(covers_, it->touches);
+    if (op.opaque) addCover(covers_, op.touches);
   }
   return hidden;
 }
@@ -127,9 +140,17 @@ std::size_t DrawList::hideCovered() {
 bool DrawList::same(std::size_t i, const DrawList& before, std::size_t j) const {
   // A draw copied from `before` is the one it came from; one copied from elsewhere in it may still equal
   // this one, but taking it for different only draws a little more.
-  if (repeatedFrom_ != 0 && repeatedFrom_ == before.serial_ && ops_[i].from >= 0)
-    return static_cast<std::size_t>(ops_[i].from) == j;
+  if (repeatedFrom_ != 0 && repeatedFrom_ == before.serial_)
+    if (const long from = copiedFrom(i); from >= 0) return static_cast<std::size_t>(from) == j;
   return sameDraw(*this, i, before, j);
+}
+
+long DrawList::copiedFrom(std::size_t i) const {
+  const auto r =
+      std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t v, const Run& x) { return v < x.first; });
+  if (r == runs_.begin()) return -1;
+  const Run& run = *std::prev(r);
+  return i < run.first + run.count ? static_cast<long>(run.from + (i - run.first)) : -1;
 }
 
 std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before) const {
@@ -142,14 +163,18 @@ std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before) const {
   std::vector<SDL_Rect> areas;
   std::size_t i = 0, j = 0;
   const bool copiedFromBefore = repeatedFrom_ != 0 && repeatedFrom_ == before.serial_;
+  auto run = runs_.begin();
   while (i < n && j < m) {
     // A run of draws copied in order from `before` is the same there, draw for draw.
-    if (copiedFromBefore)
-      while (i < n && j < m && ops_[i].from >= 0 && static_cast<std::size_t>(ops_[i].from) == j) {
-        ++i;
-        ++j;
+    if (copiedFromBefore) {
+      while (run != runs_.end() && run->first + run->count <= i) ++run;
+      if (run != runs_.end() && run->first <= i && run->from + (i - run->first) == j) {
+        const std::size_t skip = std::min(run->first + run->count - i, m - j);
+        i += skip;
+        j += skip;
+        continue;
       }
-    if (i == n || j == m) break;
+    }
     if (same(i, before, j)) {
       ++i;
       ++j;
@@ -163,11 +188,11 @@ std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before) const {
         skipNew = d;
     }
     if (!skipNew && !skipOld) skipNew = skipOld = 1;  // no match near: both differ
-    for (; skipNew; --skipNew) addArea(areas, ops_[i++].touches);
-    for (; skipOld; --skipOld) addArea(areas, before.ops_[j++].touches);
+    for (; skipNew; --skipNew) addArea(areas, reach(ops_[i++]));
+    for (; skipOld; --skipOld) addArea(areas, reach(before.ops_[j++]));
   }
-  for (; i < n; ++i) addArea(areas, ops_[i].touches);
-  for (; j < m; ++j) addArea(areas, before.ops_[j].touches);
+  for (; i < n; ++i) addArea(areas, reach(ops_[i]));
+  for (; j < m; ++j) addArea(areas, reach(before.ops_[j]));
   return areas;
 }
 
@@ -199,35 +224,47 @@ void append(std::vector<T>& to, const std::vector<T>& from, int first, int end) 
 }
 }  // namespace
 
-int DrawList::repeat(const DrawList& from, int i, int clipInForce) {
-  const Span s = from.spans_[static_cast<std::size_t>(i)];
-  Span made = s;
-  made.firstOp = static_cast<int>(ops_.size());
-  made.firstClip = static_cast<int>(clips_.size());
-  made.firstVertex = static_cast<int>(vertices_.size());
-  made.firstIndex = static_cast<int>(indices_.size());
-  made.clipAtStart = clipInForce;
-  append(clips_, from.clips_, s.firstClip, s.endClip);
-  append(vertices_, from.vertices_, s.firstVertex, s.endVertex);
-  append(indices_, from.indices_, s.firstIndex, s.endIndex);
-  append(ops_, from.ops_, s.firstOp, s.endOp);
-  const int vertexShift = made.firstVertex - s.firstVertex, indexShift = made.firstIndex - s.firstIndex;
-  for (int k = s.firstOp; k < s.endOp; ++k) {
-    DrawOp& op = ops_[static_cast<std::size_t>(made.firstOp + k - s.firstOp)];
-    // Clips pushed inside the span came along; any other is the one in force where it opened.
-    op.clip = op.clip >= s.firstClip && op.clip < s.endClip ? made.firstClip + (op.clip - s.firstClip) : clipInForce;
-    op.firstVertex += vertexShift;
-    op.firstIndex += indexShift;
-    op.from = k;
-    op.hidden = false;
-  }
+void DrawList::repeat(const DrawList& from, const std::vector<int>& run, int clipInForce) {
+  if (run.empty()) return;
+  const Span& first = from.spans_[static_cast<std::size_t>(run.front())];
+  const Span& last = from.spans_[static_cast<std::size_t>(run.back())];
+  const int opShift = static_cast<int>(ops_.size()) - first.firstOp;
+  const int clipShift = static_cast<int>(clips_.size()) - first.firstClip;
+  const int vertexShift = static_cast<int>(vertices_.size()) - first.firstVertex;
+  const int indexShift = static_cast<int>(indices_.size()) - first.firstIndex;
+  append(clips_, from.clips_, first.firstClip, last.endClip);
+  append(vertices_, from.vertices_, first.firstVertex, last.endVertex);
+  append(indices_, from.indices_, first.firstIndex, last.endIndex);
+  // Draw by draw: spans are short, and the instruction counts our benchmarks go by take a long block copy
+  // (rep movsb) byte by byte.
+  for (int k = first.firstOp; k < last.endOp; ++k) ops_.push_back(from.ops_[static_cast<std::size_t>(k)]);
+  // Where the list so far is laid out as the one repeated from, the copies name the same clips and
+  // vertices already: nothing to move.
+  if (clipShift != 0 || vertexShift != 0 || indexShift != 0 || clipInForce != first.clipAtStart)
+    for (int k = first.firstOp; k < last.endOp; ++k) {
+      DrawOp& op = ops_[static_cast<std::size_t>(k + opShift)];
+      // Clips pushed inside the run came along; any other is the one in force where it started.
+      op.clip = op.clip >= first.firstClip && op.clip < last.endClip ? op.clip + clipShift : clipInForce;
+      op.firstVertex += vertexShift;
+      op.firstIndex += indexShift;
+    }
+  if (last.endOp > first.firstOp)
+    runs_.push_back({static_cast<std::size_t>(first.firstOp + opShift), static_cast<std::size_t>(first.firstOp),
+                     static_cast<std::size_t>(last.endOp - first.firstOp)});
   repeatedFrom_ = from.serial_;
-  made.endOp = static_cast<int>(ops_.size());
-  made.endClip = static_cast<int>(clips_.size());
-  made.endVertex = s.endVertex + vertexShift;
-  made.endIndex = s.endIndex + indexShift;
-  spans_.push_back(made);
-  return static_cast<int>(spans_.size()) - 1;
+  for (const int i : run) {
+    Span made = from.spans_[static_cast<std::size_t>(i)];
+    made.firstOp += opShift;
+    made.endOp += opShift;
+    made.firstClip += clipShift;
+    made.endClip += clipShift;
+    made.firstVertex += vertexShift;
+    made.endVertex += vertexShift;
+    made.firstIndex += indexShift;
+    made.endIndex += indexShift;
+    made.clipAtStart = clipInForce;
+    spans_.push_back(made);
+  }
 }
 
 void DrawList::showingIn(const SDL_Rect& within, Issued& n) {
@@ -235,7 +272,7 @@ void DrawList::showingIn(const SDL_Rect& within, Issued& n) {
   covers_.clear();
   for (std::size_t k = ops_.size(); k-- > 0;) {
     const DrawOp& op = ops_[k];
-    if (op.hidden || !sdl_rects::overlap(op.touches, within)) continue;
+    if ((k < hidden_.size() && hidden_[k]) || !sdl_rects::overlap(op.touches, within)) continue;
     const SDL_Rect cut = intersect(op.touches, within);
     if (covered(covers_, cut)) {
       ++n.hidden;
@@ -264,8 +301,9 @@ DrawList::Issued DrawList::execute(SDL_Renderer* r, const SDL_Rect* restoreClip,
   if (within) showingIn(*within, n);
   const std::size_t count = within ? showing_.size() : ops_.size();
   for (std::size_t k = 0; k < count; ++k) {
-    const DrawOp& op = within ? ops_[showing_[count - 1 - k]] : ops_[k];
-    if (op.hidden) continue;
+    const std::size_t at = within ? showing_[count - 1 - k] : k;
+    if (at < hidden_.size() && hidden_[at]) continue;
+    const DrawOp& op = ops_[at];
     const SDL_Rect touched = within ? intersect(op.touches, *within) : op.touches;
     useClip(op.clip);
     n.pixels += static_cast<std::uint64_t>(touched.w) * static_cast<std::uint64_t>(touched.h);

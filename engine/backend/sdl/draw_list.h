@@ -5,16 +5,19 @@
 // skewed images keep their whole quad and are cut by SDL's clip rectangle.
 //
 // A list can be kept as the next frame's "before": runs of its draws (spans: a subtree's, an overlay's)
-// are then copied into the next list as they are, where nothing that drew them changed, and a draw so
-// copied is known to be the same as the one it came from without comparing it.
+// are then copied into the next list as they are, where nothing that drew them changed, and a run of
+// draws so copied is known to be the same as the one it came from without comparing it.
 #include <SDL2/SDL.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
 
+// Plain data, so lists copy as memory does; made value-initialised (DrawOp op{}: a copy, no blending, no
+// flip, every number zero) and filled in.
 struct DrawOp {
   enum class Kind : std::uint8_t {
     Copy,    // texture src → dst pixel for pixel (dst inside its clip)
@@ -23,21 +26,20 @@ struct DrawOp {
     Skewed,  // textured (or, without a texture, solid) triangles
     Fill,    // a solid rectangle (dst inside its clip)
   };
-  Kind kind = Kind::Copy;
-  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-  SDL_RendererFlip flip = SDL_FLIP_NONE;
-  bool opaque = false;  // every pixel of `touches` ends up covered by this draw alone
-  SDL_Texture* texture = nullptr;
-  SDL_Color color{255, 255, 255, 255};
-  SDL_Rect src{}, dst{};
-  SDL_Rect touches{};  // the pixels it may change (inside its clip)
-  SDL_FRect turned{};
-  double angle = 0;
-  bool hidden = false;  // wholly under a later opaque draw (hideCovered)
-  int clip = 0;         // DrawList::clip index in force
-  int from = -1;        // copied from this draw of the list repeated from (DrawList::repeat)
-  int firstVertex = 0, vertexCount = 0, firstIndex = 0, indices = 0;  // Skewed
+  Kind kind;
+  SDL_BlendMode blend;
+  SDL_RendererFlip flip;
+  bool opaque;  // every pixel of `touches` ends up covered by this draw alone
+  SDL_Texture* texture;
+  SDL_Color color;
+  SDL_Rect src, dst;
+  SDL_Rect touches;  // the pixels it may change (inside its clip)
+  SDL_FRect turned;
+  double angle;
+  int clip;                                           // DrawList::clip index in force
+  int firstVertex, vertexCount, firstIndex, indices;  // Skewed
 };
+static_assert(std::is_trivial_v<DrawOp>);
 
 class DrawList {
  public:
@@ -87,8 +89,9 @@ class DrawList {
   Issued execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within = nullptr);
   /// Where this frame's picture can differ from that of `before` (same target, same size, and no texture
   /// made in between: a new one may reuse a freed one's address): the pixels of the draws that the two do
-  /// not share in the same order, as at most kChangedAreas rectangles that do not overlap (changes far
-  /// apart stay apart). None when the two draw the same picture.
+  /// not share in the same order (a pixel more around a stretched, turned or skewed one), as at most
+  /// kChangedAreas rectangles that do not overlap (changes far apart stay apart). None when the two draw
+  /// the same picture.
   static constexpr std::size_t kChangedAreas = 4;
   [[nodiscard]] std::vector<SDL_Rect> changedAreas(const DrawList& before) const;
 
@@ -97,17 +100,30 @@ class DrawList {
   /// Closes span `i` (the last one opened and not closed).
   void closeSpan(int i, bool settled);
   [[nodiscard]] const std::vector<Span>& spans() const { return spans_; }
-  /// Copies span `i` of `from` to the end of this list, its draws under `clipInForce` where they were
-  /// under the clip in force when it opened; the index of the span the copies make.
-  int repeat(const DrawList& from, int i, int clipInForce);
+  /// Whether span `next` starts where span `s` of the same list ends (its draws, clips, vertices and
+  /// indices) under the same clip: the two are copied as one.
+  [[nodiscard]] static bool follows(const Span& s, const Span& next) {
+    return next.firstOp == s.endOp && next.firstClip == s.endClip && next.firstVertex == s.endVertex &&
+           next.firstIndex == s.endIndex && next.clipAtStart == s.clipAtStart;
+  }
+  /// Copies the spans `run` of `from`, each following the one before, to the end of this list, their draws
+  /// under `clipInForce` where they were under the clip in force when the first opened. The spans the
+  /// copies make take the next indices, in order.
+  void repeat(const DrawList& from, const std::vector<int>& run, int clipInForce);
 
  private:
   struct Clip {
     SDL_Rect rect;
     bool none;
   };
+  /// Draws copied, in order, from the list repeated from.
+  struct Run {
+    std::size_t first, from, count;
+  };
   /// Whether draw i of this list and draw j of `before` are the same.
   [[nodiscard]] bool same(std::size_t i, const DrawList& before, std::size_t j) const;
+  /// The draw of the list repeated from that draw i was copied from; -1 for one drawn anew.
+  [[nodiscard]] long copiedFrom(std::size_t i) const;
   /// The draws of the list that show inside `area`, from the top down; counts those that do not.
   void showingIn(const SDL_Rect& area, Issued& n);
 
@@ -118,6 +134,8 @@ class DrawList {
   std::vector<Span> spans_;
   std::uint64_t serial_ = 0;
   std::uint64_t repeatedFrom_ = 0;  // the serial of the list spans were copied from (0: none)
+  std::vector<Run> runs_;
+  std::vector<char> hidden_;  // by draw, after hideCovered: wholly under a later opaque one
   std::vector<SDL_Rect> covers_;
   std::vector<std::size_t> showing_;
 };

@@ -32,7 +32,7 @@ using sdl_rects::roundi;
 
 // A solid rectangle `r` (already inside clip `clip`), covering what lies under it when it is opaque.
 DrawOp fillOp(const SDL_Rect& r, SDL_Color c, SDL_BlendMode blend, int clip) {
-  DrawOp op;
+  DrawOp op{};
   op.kind = DrawOp::Kind::Fill;
   op.dst = r;
   op.touches = r;
@@ -193,6 +193,7 @@ void SdlRenderer::beginFrame(const View* view, double time) {
   clips_.clear();
   clipIndices_.clear();
   clipEmpty_ = false;
+  pendingRun_.clear();
   listSerial_ = forWindow_ && redrawOnlyChanges_ ? ++lists_ : 0;
   list_.clear(listSerial_);
   // What the shown frame drew can be put down again only where it is drawn the same way and every
@@ -240,6 +241,7 @@ bool SdlRenderer::keepsSpans() const { return listSerial_ != 0; }
 
 Renderer::Span SdlRenderer::beginSpan() {
   if (!keepsSpans()) return {};
+  flushRepeats();
   const int i = list_.openSpan(clipIndex_, clipEmpty_);
   spanDirectDraws_.push_back(copies_ ? copies_->directDrawsThisFrame() : 0);
   return {listSerial_, static_cast<std::uint32_t>(i)};
@@ -247,6 +249,7 @@ Renderer::Span SdlRenderer::beginSpan() {
 
 bool SdlRenderer::endSpan(Span s) {
   if (!s || s.frame != listSerial_ || spanDirectDraws_.empty()) return false;
+  flushRepeats();
   const std::size_t direct = spanDirectDraws_.back();
   spanDirectDraws_.pop_back();
   // A look drawn directly in it would come from a sized copy next time: it is not to be repeated.
@@ -258,14 +261,28 @@ bool SdlRenderer::endSpan(Span s) {
 Renderer::Span SdlRenderer::repeatSpan(Span s) {
   if (!repeatable_ || s.frame != shownSerial_ || s.index >= shown_.spans().size()) return {};
   const DrawList::Span& kept = shown_.spans()[s.index];
+  if (!kept.settled) return {};
+  // Siblings that did not change follow each other in the shown list too: one copy for all of them (and
+  // the clip was checked for the first).
+  const bool follows = !pendingRun_.empty() && pendingClip_ == clipIndex_ &&
+                       DrawList::follows(shown_.spans()[static_cast<std::size_t>(pendingRun_.back())], kept);
   // Drawn through the same clip, or its draws would be cut differently.
   const int was = kept.clipAtStart;
-  if (!kept.settled || kept.clipEmpty != clipEmpty_ || shown_.unclipped(was) != list_.unclipped(clipIndex_) ||
-      std::memcmp(&shown_.clip(was), &list_.clip(clipIndex_), sizeof(SDL_Rect)) != 0)
+  if (!follows && (kept.clipEmpty != clipEmpty_ || shown_.unclipped(was) != list_.unclipped(clipIndex_) ||
+                   std::memcmp(&shown_.clip(was), &list_.clip(clipIndex_), sizeof(SDL_Rect)) != 0))
     return {};
-  const int i = list_.repeat(shown_, static_cast<int>(s.index), clipIndex_);
+  if (!follows) flushRepeats();
+  pendingClip_ = clipIndex_;
+  const std::size_t i = list_.spans().size() + pendingRun_.size();
+  pendingRun_.push_back(static_cast<int>(s.index));
   counters_.repeated += static_cast<std::uint64_t>(kept.endOp - kept.firstOp);
   return {listSerial_, static_cast<std::uint32_t>(i)};
+}
+
+void SdlRenderer::flushRepeats() {
+  if (pendingRun_.empty()) return;
+  list_.repeat(shown_, pendingRun_, pendingClip_);
+  pendingRun_.clear();
 }
 
 bool SdlRenderer::windowHoldsLastFrame() const {
@@ -277,9 +294,10 @@ void SdlRenderer::leaveOutHidden() { counters_.hidden += list_.hideCovered(); }
 
 std::optional<std::vector<SDL_Rect>> SdlRenderer::areasToDraw() {
   if (!windowHoldsLastFrame()) return std::nullopt;
-  // A pixel more around each area, so whatever the edge pixels blend with is drawn again too.
+  // The areas reach a pixel past a stretched, turned or skewed draw (DrawList::changedAreas), on the target.
   std::vector<SDL_Rect> changed = list_.changedAreas(shown_);
-  for (SDL_Rect& a : changed) a = intersect({a.x - 1, a.y - 1, a.w + 2, a.h + 2}, {0, 0, outW_, outH_});
+  for (SDL_Rect& a : changed) a = intersect(a, {0, 0, outW_, outH_});
+  std::erase_if(changed, [](const SDL_Rect& a) { return empty(a); });
   return changed;
 }
 
@@ -317,6 +335,7 @@ void SdlRenderer::rememberShown() {
 }
 
 void SdlRenderer::endFrame() {
+  flushRepeats();
   const std::optional<std::vector<SDL_Rect>> areas = areasToDraw();
   // A frame drawn whole leaves out what is hidden first; one drawn in part does so inside each area.
   if (!areas) leaveOutHidden();
@@ -345,6 +364,7 @@ void SdlRenderer::endFrame() {
   clipEmpty_ = false;
   clipIndex_ = screenClip_;
   spanDirectDraws_.clear();
+  pendingRun_.clear();
   SDL_RenderFlush(r_);
   list_.clear();
   listSerial_ = 0;
@@ -373,6 +393,7 @@ bool SdlRenderer::outsideClip(const Affine& m, Size size) const {
 }
 
 void SdlRenderer::drawTexture(const Texture& tex, const Affine& toWorld, Size size, Color4B color, BlendMode blend) {
+  flushRepeats();
   const auto* st = dynamic_cast<const SdlTexture*>(&tex);
   SDL_Texture* t = st ? st->sdlTexture() : nullptr;
   if (!t || color.a == 0 || clipEmpty_ || size.width <= 0 || size.height <= 0) return;
@@ -403,7 +424,7 @@ void SdlRenderer::drawTurned(SDL_Texture* t, const Affine& m, Size size, Color4B
   s2 = std::fabs(s2);
   const Vec2 c = m.apply({size.width / 2, size.height / 2});
   const float w = s1 * size.width, h = s2 * size.height;
-  DrawOp op;
+  DrawOp op{};
   op.kind = DrawOp::Kind::Turned;
   op.texture = t;
   op.turned = {c.x - w / 2, c.y - h / 2, w, h};
@@ -469,7 +490,7 @@ void SdlRenderer::addCopy(SDL_Texture* t, SDL_Rect area, SDL_Rect areaSrc, Color
     ++counters_.culled;
     return;
   }
-  DrawOp op;
+  DrawOp op{};
   op.kind = DrawOp::Kind::Copy;
   op.texture = t;
   op.src = {areaSrc.x + vis.x - area.x, areaSrc.y + vis.y - area.y, vis.w, vis.h};
@@ -511,7 +532,7 @@ void SdlRenderer::drawStretched(const SdlTexture& tex, const Affine& m, Size siz
     src = {sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
     dst = vis;
   }
-  DrawOp op;
+  DrawOp op{};
   op.kind = DrawOp::Kind::Scaled;
   op.texture = tex.sdlTexture();
   op.src = src;
@@ -536,7 +557,7 @@ void SdlRenderer::drawAsTriangles(SDL_Texture* t, const Affine& m, Size size, SD
   const int ny = std::clamp(static_cast<int>(std::ceil(ly / kGeometryTile)), 1, 64);
   std::vector<SDL_Vertex>& verts = list_.vertices();
   std::vector<int>& indices = list_.indices();
-  DrawOp op;
+  DrawOp op{};
   op.kind = DrawOp::Kind::Skewed;
   op.texture = t;
   op.blend = blend;
@@ -564,6 +585,7 @@ void SdlRenderer::drawAsTriangles(SDL_Texture* t, const Affine& m, Size size, SD
 }
 
 void SdlRenderer::fillRect(const Affine& toWorld, Size size, Color4B color) {
+  flushRepeats();
   if (color.a == 0 || clipEmpty_ || size.width <= 0 || size.height <= 0) return;
   const Affine m = imageToPixels(toWorld, size.height);
   if (outsideClip(m, size)) {
@@ -584,6 +606,7 @@ void SdlRenderer::fillRect(const Affine& toWorld, Size size, Color4B color) {
 }
 
 void SdlRenderer::pushClip(const Rect& designRect) {
+  flushRepeats();
   const Vec2 a = toPixels({designRect.minX(), designRect.maxY()});
   const Vec2 b = toPixels({designRect.maxX(), designRect.minY()});
   const int x0 = roundi(std::min(a.x, b.x)), x1 = roundi(std::max(a.x, b.x));
@@ -594,6 +617,7 @@ void SdlRenderer::pushClip(const Rect& designRect) {
 }
 
 void SdlRenderer::popClip() {
+  flushRepeats();
   if (clips_.empty()) return;
   clips_.pop_back();
   clipIndices_.pop_back();

@@ -131,12 +131,15 @@ class SdlRenderer final : public Renderer {
   /// that keeps its pixels (off screen) only when it changed.
   void paintSurround();
   /// Over the last frame's picture only the pixels where this frame's draws differ from it are drawn
-  /// again (a pixel more around each area); none when nothing differs. Null: the frame is drawn whole.
+  /// again (a pixel more around a stretched, turned or skewed draw); none when nothing differs. Null: the frame is
+  /// drawn whole.
   [[nodiscard]] std::optional<std::vector<SDL_Rect>> areasToDraw();
   /// Draws the frame's list: whole, or only inside `areas`, each from the bottom up.
   void execute(const std::optional<std::vector<SDL_Rect>>& areas);
   /// The frame just drawn for the window becomes the one the next is compared with.
   void rememberShown();
+  /// Copies the spans waiting to be repeated into the frame's list.
+  void flushRepeats();
   /// Whether a frame drawn now maps onto the target as the one shown was (size, screen, colours).
   [[nodiscard]] bool mappedAsShown() const;
 
@@ -186,6 +189,10 @@ class SdlRenderer final : public Renderer {
   std::uint64_t shownTexturesGone_ = 0;
   bool repeatable_ = false;
   std::vector<std::size_t> spanDirectDraws_;  // of each open span, the looks drawn directly when it opened
+  // Spans of the shown list to be repeated, each following the one before: copied as one run as soon as
+  // anything else is drawn (flushRepeats), under the clip that was in force.
+  std::vector<int> pendingRun_;
+  int pendingClip_ = 0;
   // What the shown frame was drawn at: its picture count (when the director gave one) and its mapping.
   std::optional<std::uint64_t> frameCount_, shownCount_;
   SDL_Rect shownScreen_{};
