@@ -38,7 +38,7 @@ struct KeptSubtree {
   Rect visible;
   float z = 0;  // the global z of every draw in it
   Renderer::Span span;
-  bool drewSomething = false;
+  bool worthRepeating = false;  // its span holds draws that would be drawn the same way again
   std::uint64_t usedInFrame = 0;
 
   [[nodiscard]] bool sameAs(const Node* n, const Affine& p, std::uint8_t op, float iz, const Rect& v) const {
@@ -140,6 +140,8 @@ struct ChildBounds {
   struct Entry {
     Node* child;
     std::uint64_t stamp;  // the child's subtreeChanged() when worked out
+    KeptSubtree* kept;    // what is kept about the child, as found in frame keptFrame
+    std::uint64_t keptFrame;
     Rect bounds;
     bool shows;         // visible and drawing something
     bool anywhere;      // may draw anywhere: always visited
@@ -157,14 +159,15 @@ struct ChildBounds {
   // Only the children that changed are worked out again (one row of a long list moved: that row).
   void workOut(const Node* n) {
     const auto& kids = n->getChildren();
-    if (entries.size() != kids.size()) entries.resize(kids.size(), Entry{nullptr, 0, {}, false, false, false});
+    if (entries.size() != kids.size())
+      entries.resize(kids.size(), Entry{nullptr, 0, nullptr, 0, {}, false, false, false});
     for (std::size_t i = 0; i < kids.size(); ++i) {
       Node* k = kids[i];
       Entry& e = entries[i];
       if (e.child == k && e.stamp == k->subtreeChanged()) continue;
       SubtreeBounds b;
       b.add(k, k->nodeToParentTransform());
-      e = {k, k->subtreeChanged(), b.bounds, b.some || b.anywhere, b.anywhere, k->getLocalZOrder() < 0};
+      e = {k, k->subtreeChanged(), nullptr, 0, b.bounds, b.some || b.anywhere, b.anywhere, k->getLocalZOrder() < 0};
     }
     stamp = n->descendantsChanged();
     children = n->getChildren().data();
@@ -182,7 +185,8 @@ struct Collector {
   std::unordered_map<const Node*, ChildBounds>& childBounds;
   std::unordered_map<const Node*, KeptSubtree>* kept;  // null: the renderer keeps no spans
   std::uint64_t frame;
-  bool mixedZ = false;  // some command has a global z other than the first's
+  std::uint64_t repeatable = 0;  // the frame whose spans the renderer can put down again
+  bool mixedZ = false;           // some command has a global z other than the first's
 
   void add(const DrawCommand& c) {
     if (!out.empty() && c.globalZ != out.front().globalZ) mixedZ = true;
@@ -204,10 +208,21 @@ struct Collector {
     return k;
   }
 
+  // A row of a long list keeps where its entry is: found in the last frame, it is still there (an
+  // entry goes only after many frames unused).
+  [[nodiscard]] KeptSubtree* keptFor(ChildBounds::Entry& e) const {
+    if (!kept) return nullptr;
+    if (!e.kept || e.keptFrame + 1 < frame) e.kept = keptFor(e.child);
+    e.kept->usedInFrame = frame;
+    e.keptFrame = frame;
+    return e.kept;
+  }
+
   // A subtree drawn last frame through the same, unchanged since: it draws (and culls) as it did then.
-  static bool repeats(const Node* n, const KeptSubtree* k, const Affine& parent, std::uint8_t parentOpacity,
-                      float inheritedZ, const Rect& visible) {
-    return k && k->span && k->drewSomething && k->sameAs(n, parent, parentOpacity, inheritedZ, visible);
+  [[nodiscard]] bool repeats(const Node* n, const KeptSubtree* k, const Affine& parent, std::uint8_t parentOpacity,
+                             float inheritedZ, const Rect& visible) const {
+    return k && k->span && k->span.frame == repeatable && k->worthRepeating &&
+           k->sameAs(n, parent, parentOpacity, inheritedZ, visible);
   }
 
   ZOrders repeat(Node* n, KeptSubtree& k, const Affine& parent, const Rect& visible) {
@@ -223,7 +238,10 @@ struct Collector {
     const bool outside = drawsOutside(n, m, visible);
     const bool many = n->getChildren().size() >= kManyChildren;
     if (outside && !many && childrenOutside(n, m, visible)) {
-      if (k) k->span = {};  // nothing of it is drawn now
+      if (k) {
+        *k = KeptSubtree{};  // nothing of it is drawn now
+        k->usedInFrame = frame;
+      }
       return {};
     }
     const auto op = static_cast<std::uint8_t>((static_cast<unsigned>(parentOpacity) * n->getOpacity() + 127) / 255);
@@ -281,9 +299,9 @@ struct Collector {
     cb.usedInFrame = frame;
     ZOrders zs;
     std::size_t i = 0;
-    const auto visit = [&](const ChildBounds::Entry& e) {
+    const auto visit = [&](ChildBounds::Entry& e) {
       if (!e.shows || !e.child->isVisible()) return;
-      KeptSubtree* k = keptFor(e.child);
+      KeptSubtree* k = keptFor(e);
       if (repeats(e.child, k, m, op, z, inner))
         zs.add(repeat(e.child, *k, m, inner));
       else if (e.anywhere || overlaps(through(m, e.bounds), inner))
@@ -316,7 +334,7 @@ struct Issuer {
         case DrawCommand::Kind::PopClip: r.popClip(); break;
         case DrawCommand::Kind::Draw: cmd.node->draw(r, cmd.toWorld, cmd.opacity); break;
         case DrawCommand::Kind::BeginSpan: cmd.kept->span = r.beginSpan(); break;
-        case DrawCommand::Kind::EndSpan: cmd.kept->drewSomething = r.endSpan(cmd.kept->span); break;
+        case DrawCommand::Kind::EndSpan: cmd.kept->worthRepeating = r.endSpan(cmd.kept->span); break;
         case DrawCommand::Kind::Repeat: repeat(cmd); break;
         case DrawCommand::Kind::None: break;
       }
@@ -330,7 +348,7 @@ struct Issuer {
       return;
     }
     std::vector<DrawCommand> again;
-    Collector c{again, childBounds, kept, frame};
+    Collector c{again, childBounds, kept, frame, 0};  // nothing of it can be put down again
     const KeptSubtree was = k;
     c.collect(cmd.node, was.parent, was.opacity, was.inheritedZ, was.visible, false);
     issue(again);
@@ -354,7 +372,8 @@ void orderByGlobalZ(const std::vector<DrawCommand>& cmds, std::vector<std::uint3
     }
     zs[n++] = c.globalZ;
   }
-  std::sort(zs, zs + n);
+  for (std::size_t i = 1; i < n; ++i)  // a handful: sorted by insertion
+    for (std::size_t j = i; j > 0 && zs[j] < zs[j - 1]; --j) std::swap(zs[j], zs[j - 1]);
   std::size_t at = 0;
   for (std::size_t k = 0; k < n; ++k)
     for (std::uint32_t i = 0; i < cmds.size(); ++i)
@@ -372,7 +391,7 @@ std::size_t countNodes(Node* n) {
 struct KeptOverlay {
   std::uint64_t stamp = 0;
   Renderer::Span span;
-  bool drewSomething = false;
+  bool worthRepeating = false;
 };
 
 struct Director::DrawWalk {
@@ -395,7 +414,7 @@ void drawOverlay(Renderer& r, const Director::OverlayDrawer& draw, KeptOverlay* 
     return;
   }
   const std::uint64_t now = overlayChanges();
-  if (kept->drewSomething && kept->stamp == now)
+  if (kept->worthRepeating && kept->stamp == now && kept->span && kept->span.frame == r.repeatableFrame())
     if (const Renderer::Span s = r.repeatSpan(kept->span)) {
       kept->span = s;
       return;
@@ -403,7 +422,7 @@ void drawOverlay(Renderer& r, const Director::OverlayDrawer& draw, KeptOverlay* 
   kept->stamp = now;
   kept->span = r.beginSpan();
   draw(r);
-  kept->drewSomething = r.endSpan(kept->span);
+  kept->worthRepeating = r.endSpan(kept->span);
 }
 }  // namespace
 
@@ -515,7 +534,7 @@ void Director::drawScene() {
   if (running_) {
     std::vector<DrawCommand>& cmds = walk.commands;
     cmds.clear();
-    Collector c{cmds, walk.childBounds, kept, walk.frame};
+    Collector c{cmds, walk.childBounds, kept, walk.frame, spans ? r->repeatableFrame() : 0};
     const Size ws = getWinSize();
     c.collect(running_.get(), Affine::identity(), 255, 0.f, {0, 0, ws.width, ws.height});
     // What was kept about nodes not drawn this frame goes (they may be gone).

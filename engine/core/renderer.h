@@ -79,11 +79,15 @@ class Renderer {
   [[nodiscard]] virtual bool keepsSpans() const { return false; }
   /// Starts a run of draws to keep (runs nest); a null span when nothing is kept this frame.
   virtual Span beginSpan() { return {}; }
-  /// Ends the run that beginSpan() started; whether it holds any draw.
+  /// Ends the run that beginSpan() started; whether it is worth putting down again later: it holds draws,
+  /// and each would be drawn the same way again.
   virtual bool endSpan(Span s) {
     (void)s;
     return false;
   }
+  /// The frame whose spans can be put down again in this one (Span::frame), as far as can be told before
+  /// the clip they are drawn through is known; 0: none.
+  [[nodiscard]] virtual std::uint64_t repeatableFrame() const { return 0; }
   /// Puts the draws of `s`, a span of the last frame drawn, down again here, through the same clip: the
   /// span they make in this frame. A null span when that cannot be done (another frame, mapping, clip,
   /// or a texture gone since): the caller then asks for the draws again.

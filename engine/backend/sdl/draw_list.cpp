@@ -270,9 +270,10 @@ void DrawList::repeat(const DrawList& from, const std::vector<int>& run, int cli
 void DrawList::showingIn(const SDL_Rect& within, Issued& n) {
   showing_.clear();
   covers_.clear();
+  const bool hid = !hidden_.empty();
   for (std::size_t k = ops_.size(); k-- > 0;) {
     const DrawOp& op = ops_[k];
-    if ((k < hidden_.size() && hidden_[k]) || !sdl_rects::overlap(op.touches, within)) continue;
+    if (!sdl_rects::overlap(op.touches, within) || (hid && hidden_[k])) continue;
     const SDL_Rect cut = intersect(op.touches, within);
     if (covered(covers_, cut)) {
       ++n.hidden;

@@ -255,7 +255,7 @@ bool SdlRenderer::endSpan(Span s) {
   // A look drawn directly in it would come from a sized copy next time: it is not to be repeated.
   list_.closeSpan(static_cast<int>(s.index), !copies_ || copies_->directDrawsThisFrame() == direct);
   const DrawList::Span& made = list_.spans()[s.index];
-  return made.endOp > made.firstOp;
+  return made.settled && made.endOp > made.firstOp;
 }
 
 Renderer::Span SdlRenderer::repeatSpan(Span s) {

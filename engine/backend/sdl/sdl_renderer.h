@@ -55,6 +55,9 @@ class SdlRenderer final : public Renderer {
   [[nodiscard]] bool keepsSpans() const override;
   Span beginSpan() override;
   bool endSpan(Span s) override;
+  /// The list the window shows, in a frame mapped as that one was and with every texture it names still
+  /// there.
+  [[nodiscard]] std::uint64_t repeatableFrame() const override { return repeatable_ ? shownSerial_ : 0; }
   /// A subtree or overlay that did not change is not asked to draw again: its draws of the last frame are
   /// copied into this one, and known to be the same without being compared.
   Span repeatSpan(Span s) override;
