@@ -21,6 +21,7 @@ namespace eng {
 class Scene;
 class GraphicsDevice;
 class Renderer;
+class SceneWalk;
 
 class Director {
  public:
@@ -86,8 +87,6 @@ class Director {
   [[nodiscard]] std::size_t nodeCount() const;
 
  private:
-  struct DrawWalk;  // what drawing a frame works out, kept between frames (memory and long lists' bounds)
-
   Director();
   ~Director();
   void applyPendingScene();
@@ -106,7 +105,7 @@ class Director {
   std::uint64_t frames_ = 0;
   double time_ = 0;
   std::map<int, OverlayDrawer> overlays_;
-  std::unique_ptr<DrawWalk> drawWalk_;
+  std::unique_ptr<SceneWalk> walk_;  // what drawing a frame works out, kept between frames
 };
 
 }  // namespace eng

@@ -171,9 +171,10 @@ TEST_P(EachShownChange, MovesTheStampOfTheNodeAndOfEachNodeAboveItAndOfNoOther) 
   for (eng::Node* n : others) before[n] = n->subtreeChanged();
   GetParam().apply(*this);
   for (eng::Node* n : above) EXPECT_GT(n->subtreeChanged(), before[n]) << n->className() << " " << n->getName();
-  for (eng::Node* n : others)
-    if (std::find(above.begin(), above.end(), n) == above.end())
-      EXPECT_EQ(n->subtreeChanged(), before[n]) << n->className() << " moved without a change of its own";
+  for (eng::Node* n : others) {
+    if (std::find(above.begin(), above.end(), n) != above.end()) continue;
+    EXPECT_EQ(n->subtreeChanged(), before[n]) << n->className() << " moved without a change of its own";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, EachShownChange, ::testing::ValuesIn(kShownChanges), testsupport::ParamName());

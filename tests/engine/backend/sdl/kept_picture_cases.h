@@ -164,13 +164,6 @@ class DrawingCounter : public Node {
   int draws = 0;
 };
 
-// Clips its children to its content rectangle.
-class ClipGroup : public Node {
- public:
-  [[nodiscard]] bool clipsChildren() const override { return true; }
-  [[nodiscard]] Rect clipRect() const override { return {0, 0, getContentSize().width, getContentSize().height}; }
-};
-
 // Over the ball scene, subtrees of their own: group A (two balls and a turned one) that the changes
 // reach into, group B (a ball, a turned ball, a counter) that they never touch, and two clipped groups.
 // Whatever is put down again from the last frame where it should have been drawn anew, or put down with
@@ -184,8 +177,8 @@ struct SpanScene {
   Sprite* b1 = nullptr;
   Sprite* turnedB = nullptr;
   DrawingCounter* counter = nullptr;
-  ClipGroup* clip1 = nullptr;
-  ClipGroup* clip2 = nullptr;
+  ClipNode* clip1 = nullptr;
+  ClipNode* clip2 = nullptr;
 
   static constexpr Color3B kTint{90, 200, 255};
   static constexpr std::uint8_t kFaded = 120;
@@ -201,8 +194,8 @@ struct SpanScene {
     scene->addChild(g);
     return g;
   }
-  static ClipGroup* clipGroup(Node* scene, Vec2 at) {
-    auto* c = createAutoreleased<ClipGroup>();
+  static ClipNode* clipGroup(Node* scene, Vec2 at) {
+    auto* c = createAutoreleased<ClipNode>();
     c->setContentSize({22, 22});
     c->setPosition(at);
     scene->addChild(c);
