@@ -78,7 +78,7 @@ void addArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
 // The pixels a draw may change, as far as a frame drawn in part must reach for it: a copy and a fill put
 // down exactly their rectangle; a stretched, turned or skewed image may reach a pixel past the bounds
 // worked out for it.
-SDL_Rect reach(const DrawOp& op) {
+SDL_Rect pixelsReached(const DrawOp& op) {
   const SDL_Rect& t = op.touches;
   if (op.kind == DrawOp::Kind::Copy || op.kind == DrawOp::Kind::Fill || sdl_rects::empty(t)) return t;
   return {t.x - 1, t.y - 1, t.w + 2, t.h + 2};
@@ -188,11 +188,11 @@ std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before) const {
         skipNew = d;
     }
     if (!skipNew && !skipOld) skipNew = skipOld = 1;  // no match near: both differ
-    for (; skipNew; --skipNew) addArea(areas, reach(ops_[i++]));
-    for (; skipOld; --skipOld) addArea(areas, reach(before.ops_[j++]));
+    for (; skipNew; --skipNew) addArea(areas, pixelsReached(ops_[i++]));
+    for (; skipOld; --skipOld) addArea(areas, pixelsReached(before.ops_[j++]));
   }
-  for (; i < n; ++i) addArea(areas, reach(ops_[i]));
-  for (; j < m; ++j) addArea(areas, reach(before.ops_[j]));
+  for (; i < n; ++i) addArea(areas, pixelsReached(ops_[i]));
+  for (; j < m; ++j) addArea(areas, pixelsReached(before.ops_[j]));
   return areas;
 }
 
