@@ -33,8 +33,8 @@
 
 // ---- Board invariants ----------------------------------------------------------------------------------
 
-BoardSnapshot BoardSnapshot::of(const PlayArea& play) {
-  BoardSnapshot b;
+InvariantBoard InvariantBoard::of(const PlayArea& play) {
+  InvariantBoard b;
   b.tubeCount = play.getTubeCount();
   b.ballCount = play.getBallCount();
   const int tubes = std::clamp(b.tubeCount, 0, 15);
@@ -53,7 +53,7 @@ BoardSnapshot BoardSnapshot::of(const PlayArea& play) {
   return b;
 }
 
-std::string checkBoardInvariants(const BoardSnapshot& b) {
+std::string checkBoardInvariants(const InvariantBoard& b) {
   std::ostringstream why;
   const int tubes = b.tubeCount;
   if (tubes < 2 || tubes == 4 || tubes > 15) {
@@ -419,7 +419,7 @@ void Monkey::check() {
   levelCompleteUp_ = levelCompleteUp;
 
   if (const PlayArea* play = harness_->screen<PlayArea>()) {
-    const BoardSnapshot board = BoardSnapshot::of(*play);
+    const InvariantBoard board = InvariantBoard::of(*play);
     if (play != boardOwner_) {
       // A new play screen is built before the old one goes, so a new address is a new board.
       boardOwner_ = play;

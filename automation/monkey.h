@@ -22,7 +22,7 @@ class GameHarness;
 class PlayArea;
 
 /// The board of a play screen as the invariants see it (tubes 1..15, slots 1..4, deal order 1..60).
-struct BoardSnapshot {
+struct InvariantBoard {
   int tubeCount = 0;
   int ballCount = 0;
   std::array<std::array<int, 5>, 16> grid{};   ///< [t][s]: ball id, 0 = empty
@@ -34,7 +34,7 @@ struct BoardSnapshot {
   int liftedSlot = 0;
   int historyTop = 0;
 
-  [[nodiscard]] static BoardSnapshot of(const PlayArea& play);
+  [[nodiscard]] static InvariantBoard of(const PlayArea& play);
 };
 
 /// Every board invariant, in one pass: a valid band size; each ball id 1..ballCount in exactly one slot
@@ -42,7 +42,7 @@ struct BoardSnapshot {
 /// permutation of 1..4·tubeCount with the spare entries the identity; the dealt grid pointing every slot at
 /// its own position through the deal order; the history top within 0..649. Empty when all hold, else what
 /// broke first.
-[[nodiscard]] std::string checkBoardInvariants(const BoardSnapshot& board);
+[[nodiscard]] std::string checkBoardInvariants(const InvariantBoard& board);
 
 struct MonkeyOptions {
   std::uint64_t seed = 1;
@@ -126,7 +126,7 @@ class Monkey {
 
   // What the checks remember between frames.
   const PlayArea* boardOwner_ = nullptr;
-  BoardSnapshot dealtAtStart_;
+  InvariantBoard dealtAtStart_;
   bool levelCompleteUp_ = false;
   long inputOffFrames_ = 0;
   std::set<std::string> failuresSeen_;

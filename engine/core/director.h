@@ -21,6 +21,7 @@ namespace eng {
 class Scene;
 class GraphicsDevice;
 class Renderer;
+class SceneWalk;
 
 class Director {
  public:
@@ -78,15 +79,14 @@ class Director {
 
   /// Called after each drawn frame with the renderer, so overlays (ads, a host's prompt) can draw on top.
   /// Overlays draw in the order of their layer, lowest first; an empty drawer removes the layer's. An
-  /// overlay calls pictureChanged() (picture_changes.h) whenever what it draws changes.
+  /// overlay calls overlayChanged() (picture_changes.h) whenever what it draws changes: while it does not,
+  /// a renderer that keeps its frames may put the overlay's last draws down again without calling it.
   using OverlayDrawer = std::function<void(Renderer&)>;
   void setOverlayDrawer(int layer, OverlayDrawer d);
   /// Number of nodes in the running tree (statistics).
   [[nodiscard]] std::size_t nodeCount() const;
 
  private:
-  struct DrawWalk;  // what drawing a frame works out, kept between frames (memory and long lists' bounds)
-
   Director();
   ~Director();
   void applyPendingScene();
@@ -105,7 +105,7 @@ class Director {
   std::uint64_t frames_ = 0;
   double time_ = 0;
   std::map<int, OverlayDrawer> overlays_;
-  std::unique_ptr<DrawWalk> drawWalk_;
+  std::unique_ptr<SceneWalk> walk_;  // what drawing a frame works out, kept between frames
 };
 
 }  // namespace eng

@@ -15,15 +15,30 @@ namespace {
 std::uint64_t g_changes = 0;
 }
 
-Node::Node() = default;
+// A stamp of its own from the start: a node made where a freed one was is never taken for it.
+Node::Node() : subtreeChanged_(++g_changes) {}
 
 void Node::stampFrom(Node* n) {
   pictureChanged();  // whatever moves where or whether a node draws shows
   const std::uint64_t stamp = ++g_changes;
-  for (; n; n = n->parent_) n->descendantsChanged_ = stamp;
+  for (; n; n = n->parent_) {
+    n->descendantsChanged_ = stamp;
+    n->subtreeChanged_ = stamp;
+  }
 }
 
-void Node::drawBoundsChanged() { stampFrom(parent_); }
+void Node::stampLookFrom(Node* n) {
+  pictureChanged();
+  const std::uint64_t stamp = ++g_changes;
+  for (; n; n = n->parent_) n->subtreeChanged_ = stamp;
+}
+
+void Node::drawBoundsChanged() {
+  stampFrom(parent_);
+  subtreeChanged_ = g_changes;  // the node itself draws elsewhere now
+}
+
+void Node::lookChanged() { stampLookFrom(this); }
 
 Node::~Node() {
   // Children were retained by us; a child outliving us (someone else holds it) must not point back.
@@ -118,15 +133,19 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::visitInDrawOrder(const std::function<void(Node*)>& f) {
+  // The callback may change the tree: each level's children are held for the walk, on one stack that all
+  // walks share (a walk started from a callback stacks on top), so a walk allocates nothing once it grew.
+  static std::vector<RefPtr<Node>> held;
   sortChildren();
-  // Copy: the callback may change the tree; we keep the nodes alive for the walk.
-  std::vector<RefPtr<Node>> kids;
-  kids.reserve(children_.size());
-  for (Node* c : children_) kids.emplace_back(c);
-  std::size_t i = 0;
-  for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) kids[i]->visitInDrawOrder(f);
+  const std::size_t base = held.size();
+  for (Node* c : children_) held.emplace_back(c);
+  const std::size_t end = held.size();
+  std::size_t i = base;
+  // By index and through a plain pointer: walks below may grow the stack and move its entries.
+  for (; i < end && held[i]->localZ_ < 0; ++i) held[i].get()->visitInDrawOrder(f);
   f(this);
-  for (; i < kids.size(); ++i) kids[i]->visitInDrawOrder(f);
+  for (; i < end; ++i) held[i].get()->visitInDrawOrder(f);
+  held.resize(base);
 }
 
 // ---- Transform -------------------------------------------------------------------------------------

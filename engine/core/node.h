@@ -109,13 +109,13 @@ class Node : public Ref {
   /// 0..255; multiplies into every descendant's opacity.
   void setOpacity(std::uint8_t o) {
     opacity_ = o;
-    pictureChanged();
+    lookChanged();
   }
   [[nodiscard]] std::uint8_t getOpacity() const { return opacity_; }
   /// Tint multiplied into the node's own pixels (not its children's).
   void setColor(Color3B c) {
     color_ = c;
-    pictureChanged();
+    lookChanged();
     onColorChanged();
   }
   [[nodiscard]] Color3B getColor() const { return color_; }
@@ -123,7 +123,7 @@ class Node : public Ref {
   [[nodiscard]] int getLocalZOrder() const { return localZ_; }
   void setGlobalZOrder(float z) {
     globalZ_ = z;
-    pictureChanged();
+    lookChanged();
   }
   [[nodiscard]] float getGlobalZOrder() const { return globalZ_; }
 
@@ -168,8 +168,10 @@ class Node : public Ref {
 
   // ---- Drawing ------------------------------------------------------------------------------------
   /// Draws this node's own pixels (not its children). toWorld maps node space to design space. What it
-  /// draws may depend only on state whose changes move pictureChanges() on (picture_changes.h): the
-  /// node's own setters do, a subclass calls pictureChanged() for state of its own.
+  /// draws may depend only on its transform, size and look, the arguments and state whose changes the
+  /// node reports: the node's own setters do, a subclass calls lookChanged() (or drawBoundsChanged())
+  /// for state of its own. A subtree that reported nothing since the last frame is not asked again: its
+  /// draws from then are put down once more (see subtreeChanged).
   virtual void draw(Renderer& r, const Affine& toWorld, std::uint8_t opacity) {
     (void)r;
     (void)toWorld;
@@ -187,9 +189,17 @@ class Node : public Ref {
   /// about a subtree's bounds can be kept while the count stands still. A node's own transform does not
   /// move it: its children keep their place in its space.
   [[nodiscard]] std::uint64_t descendantsChanged() const { return descendantsChanged_; }
+  /// A count that grows whenever anything this subtree draws may change: the node's own transform, look
+  /// or state that shows, or any of that in a descendant, or the children themselves. Distinct from that
+  /// of every other node, so while it stands still (and the subtree is drawn through the same transform,
+  /// opacity and clip) the subtree draws what it drew before.
+  [[nodiscard]] std::uint64_t subtreeChanged() const { return subtreeChanged_; }
 
  protected:
   virtual void onColorChanged() {}
+  /// A subclass whose pixels changed in a way no setter of Node shows (a pressed image) says so; it
+  /// moves pictureChanges() on too.
+  void lookChanged();
   /// A subclass whose drawBounds() changed in a way the transform setters do not show (a new image,
   /// particles that moved) says so.
   void drawBoundsChanged();
@@ -198,12 +208,15 @@ class Node : public Ref {
 
  private:
   void detachChild(Node* child);
-  /// Moves descendantsChanged() on, from `n` up to the root.
+  /// Moves descendantsChanged() and subtreeChanged() on, from `n` up to the root.
   static void stampFrom(Node* n);
+  /// Moves subtreeChanged() on, from `n` up to the root.
+  static void stampLookFrom(Node* n);
 
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
   std::uint64_t descendantsChanged_ = 0;
+  std::uint64_t subtreeChanged_;
   bool childrenDirty_ = false;
   std::uint64_t arrival_ = 0;  // insertion order among siblings
   std::uint64_t nextArrival_ = 0;

@@ -8,6 +8,9 @@
 // Moving the count on without need only costs a look at the frame (its draws are then compared with the
 // last frame's, and nothing that did not change is drawn); a change that shows without moving it on would
 // leave the old picture up. So anything a draw depends on says when it changes, here.
+//
+// The overlays drawn over the scene (ads, prompts) have a count of their own besides, so that a frame in
+// which only a node moved can put the overlays' last draws down again without asking them to draw.
 #include <cstdint>
 
 namespace eng {
@@ -16,5 +19,10 @@ namespace eng {
 [[nodiscard]] std::uint64_t pictureChanges();
 /// Something that shows may have changed.
 void pictureChanged();
+
+/// The overlays' count now; it only grows.
+[[nodiscard]] std::uint64_t overlayChanges();
+/// What an overlay draws may have changed (moves pictureChanges() on too).
+void overlayChanged();
 
 }  // namespace eng

@@ -66,6 +66,35 @@ class Renderer {
   virtual void pushClip(const Rect& designRect) = 0;
   virtual void popClip() = 0;
   virtual void endFrame() = 0;
+
+  // ---- Draws kept from one frame to the next ----------------------------------------------------
+  /// A run of a frame's draws (a subtree's, an overlay's) that a renderer which keeps its frames can put
+  /// down again in a later frame without them being asked for again. Null: none.
+  struct Span {
+    std::uint64_t frame = 0;
+    std::uint32_t index = 0;
+    explicit operator bool() const { return frame != 0; }
+  };
+  /// Whether this frame's draws are kept as spans (asked after beginFrame).
+  [[nodiscard]] virtual bool keepsSpans() const { return false; }
+  /// Starts a run of draws to keep (runs nest); a null span when nothing is kept this frame.
+  virtual Span beginSpan() { return {}; }
+  /// Ends the run that beginSpan() started; whether it is worth putting down again later: it holds draws,
+  /// and each would be drawn the same way again.
+  virtual bool endSpan(Span s) {
+    (void)s;
+    return false;
+  }
+  /// The frame whose spans can be put down again in this one (Span::frame), as far as can be told before
+  /// the clip they are drawn through is known; 0: none.
+  [[nodiscard]] virtual std::uint64_t repeatableFrame() const { return 0; }
+  /// Puts the draws of `s`, a span of the last frame drawn, down again here, through the same clip: the
+  /// span they make in this frame. A null span when that cannot be done (another frame, mapping, clip,
+  /// or a texture gone since): the caller then asks for the draws again.
+  virtual Span repeatSpan(Span s) {
+    (void)s;
+    return {};
+  }
 };
 
 /// Loads and makes textures. Names are asset names; the device finds the files.

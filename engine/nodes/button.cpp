@@ -48,14 +48,14 @@ void Button::loadTextureDisabled(const std::string& name) {
 
 void Button::setEnabled(bool on) {
   enabled_ = on;
-  pictureChanged();  // it may draw its disabled image
+  lookChanged();  // it may draw its disabled image
   if (!on) setHighlighted(false);
 }
 
 void Button::setHighlighted(bool on) {
   if (on == highlighted_) return;
   highlighted_ = on;
-  pictureChanged();  // it draws its pressed image
+  lookChanged();  // it draws its pressed image
 }
 
 void Button::setSwallowTouches(bool on) { listener_->swallowTouches = on; }

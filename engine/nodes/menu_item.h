@@ -26,12 +26,12 @@ class MenuItem : public Node {
   /// The finger is on the item (it may draw pressed).
   virtual void selected() {
     selected_ = true;
-    pictureChanged();
+    lookChanged();
   }
   /// The finger left the item, or the touch ended.
   virtual void unselected() {
     selected_ = false;
-    pictureChanged();
+    lookChanged();
   }
   [[nodiscard]] bool isSelected() const { return selected_; }
   /// A disabled item is never hit and never activates.

@@ -45,7 +45,7 @@ void QuitPrompt::show(Answer answer) {
   if (answer_ || !answer) return;
   answer_ = std::move(answer);
   pressed_ = Button::None;
-  eng::pictureChanged();
+  eng::overlayChanged();
   // Loaded now, so the buttons have their sizes before the first frame draws them.
   for (const char* name : {"BlackBG.png", "Exit_Popup.png", "Exit_Yes.png", "Exit_No.png"}) (void)texture(name);
 }
@@ -53,7 +53,7 @@ void QuitPrompt::show(Answer answer) {
 void QuitPrompt::answer(bool yes) {
   Answer a = std::exchange(answer_, nullptr);
   pressed_ = Button::None;
-  eng::pictureChanged();
+  eng::overlayChanged();
   if (a) a(yes);
 }
 

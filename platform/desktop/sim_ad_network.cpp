@@ -170,14 +170,14 @@ void SimAdNetwork::show(const std::string& placement) {
   if (!s || s->load != Load::Loaded) return;
   if (!isFullScreen(placement)) {
     bannerVisible_ = true;
-    eng::pictureChanged();
+    eng::overlayChanged();
     return;
   }
   if (!showing_.empty()) return;
   s->load = Load::Idle;  // consumed
   showing_ = s->name;
   shownFor_ = 0;
-  eng::pictureChanged();
+  eng::overlayChanged();
   shownSkipNextAdvance_ = startsAfterNextAdvance();
   rewardGranted_ = false;
   closePressed_ = false;
@@ -188,7 +188,7 @@ void SimAdNetwork::hide(const std::string& placement) {
   record("hide", placement);
   if (placement == placement::Home && bannerVisible_) {
     bannerVisible_ = false;
-    eng::pictureChanged();
+    eng::overlayChanged();
   }
 }
 
@@ -252,7 +252,7 @@ void SimAdNetwork::advance(double dt) {
     }
   }
   if (!showing_.empty()) {
-    eng::pictureChanged();  // the video plays, its countdown runs
+    eng::overlayChanged();  // the video plays, its countdown runs
     if (shownSkipNextAdvance_) {
       shownSkipNextAdvance_ = false;
     } else {
@@ -266,7 +266,7 @@ void SimAdNetwork::advance(double dt) {
 
 void SimAdNetwork::grantNow(std::vector<Pending>& events) {
   rewardGranted_ = true;
-  eng::pictureChanged();
+  eng::overlayChanged();
   events.push_back({EventKind::Reward, placement::Rewarded});
 }
 
@@ -299,7 +299,7 @@ bool SimAdNetwork::closeFullScreen() {
   if (showing_.empty()) return false;
   const std::string closed = std::exchange(showing_, std::string());
   shownFor_ = 0;
-  eng::pictureChanged();
+  eng::overlayChanged();
   closePressed_ = false;
   // State first: the listener re-caches from inside these events.
   deliver({{EventKind::WillDismiss, closed}, {EventKind::Dismissed, closed}});

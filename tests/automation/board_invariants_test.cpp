@@ -10,8 +10,8 @@
 namespace {
 
 // A 5-tube board as level 3 deals it with the identity row: balls 1..12 in tubes 1..3, tubes 4 and 5 empty.
-BoardSnapshot validBoard() {
-  BoardSnapshot b;
+InvariantBoard validBoard() {
+  InvariantBoard b;
   b.tubeCount = 5;
   b.ballCount = 12;
   for (int t = 1; t <= 5; ++t)
@@ -26,14 +26,14 @@ BoardSnapshot validBoard() {
 
 struct Broken {
   const char* name;
-  std::function<void(BoardSnapshot&)> breakIt;
+  std::function<void(InvariantBoard&)> breakIt;
   const char* reported;  // a piece of the message
 };
 
 }  // namespace
 
 TEST(BoardInvariants, AValidBoardPassesAtRestAndWithItsTopBallLifted) {
-  BoardSnapshot b = validBoard();
+  InvariantBoard b = validBoard();
   EXPECT_EQ(checkBoardInvariants(b), "");
   b.lifted = true;
   b.liftedBall = 12;
@@ -46,17 +46,17 @@ TEST(BoardInvariants, AValidBoardPassesAtRestAndWithItsTopBallLifted) {
 
 TEST(BoardInvariants, EveryBrokenBoardIsReported) {
   const Broken cases[] = {
-      {"duplicated ball", [](BoardSnapshot& b) { b.grid[4][1] = 5; }, "ball 5 stands in 2 slots"},
-      {"lost ball", [](BoardSnapshot& b) { b.grid[3][4] = 0; }, "ball 12 stands in 0 slots"},
+      {"duplicated ball", [](InvariantBoard& b) { b.grid[4][1] = 5; }, "ball 5 stands in 2 slots"},
+      {"lost ball", [](InvariantBoard& b) { b.grid[3][4] = 0; }, "ball 12 stands in 0 slots"},
       {"gap in a tube",
-       [](BoardSnapshot& b) {
+       [](InvariantBoard& b) {
          b.grid[4][1] = 6;
          b.grid[2][2] = 0;
        },
        "tube 2 has a gap below slot 3"},
-      {"id beyond the ball count", [](BoardSnapshot& b) { b.grid[4][1] = 13; }, "holds ball id 13"},
+      {"id beyond the ball count", [](InvariantBoard& b) { b.grid[4][1] = 13; }, "holds ball id 13"},
       {"lifted ball still in its slot",
-       [](BoardSnapshot& b) {
+       [](InvariantBoard& b) {
          b.lifted = true;
          b.liftedBall = 12;
          b.liftedTube = 3;
@@ -64,7 +64,7 @@ TEST(BoardInvariants, EveryBrokenBoardIsReported) {
        },
        "the lifted ball's slot"},
       {"lifted ball also dropped elsewhere",
-       [](BoardSnapshot& b) {
+       [](InvariantBoard& b) {
          b.lifted = true;
          b.liftedBall = 12;
          b.liftedTube = 3;
@@ -74,26 +74,26 @@ TEST(BoardInvariants, EveryBrokenBoardIsReported) {
        },
        "ball 12 stands in 1 slots while it is lifted"},
       {"lifted from off the board",
-       [](BoardSnapshot& b) {
+       [](InvariantBoard& b) {
          b.lifted = true;
          b.liftedBall = 12;
          b.liftedTube = 6;
          b.liftedSlot = 1;
        },
        "is off the board"},
-      {"deal order repeats", [](BoardSnapshot& b) { b.dealOrder[2] = 1; }, "holds position 1 twice"},
-      {"deal order off the board", [](BoardSnapshot& b) { b.dealOrder[3] = 21; }, "no position of 5 tubes"},
-      {"spare entries permuted", [](BoardSnapshot& b) { std::swap(b.dealOrder[13], b.dealOrder[14]); },
+      {"deal order repeats", [](InvariantBoard& b) { b.dealOrder[2] = 1; }, "holds position 1 twice"},
+      {"deal order off the board", [](InvariantBoard& b) { b.dealOrder[3] = 21; }, "no position of 5 tubes"},
+      {"spare entries permuted", [](InvariantBoard& b) { std::swap(b.dealOrder[13], b.dealOrder[14]); },
        "spare deal order entry 13 is 14"},
-      {"dealt grid out of step", [](BoardSnapshot& b) { std::swap(b.dealt[1][1], b.dealt[1][2]); },
+      {"dealt grid out of step", [](InvariantBoard& b) { std::swap(b.dealt[1][1], b.dealt[1][2]); },
        "dealt grid of tube 1 slot 1"},
-      {"history top below zero", [](BoardSnapshot& b) { b.historyTop = -1; }, "history top -1"},
-      {"history top past the last record", [](BoardSnapshot& b) { b.historyTop = 650; }, "history top 650"},
-      {"four tubes", [](BoardSnapshot& b) { b.tubeCount = 4; }, "tube count 4 is no band's"},
-      {"ball count of another band", [](BoardSnapshot& b) { b.ballCount = 16; }, "ball count 16 for 5 tubes"},
+      {"history top below zero", [](InvariantBoard& b) { b.historyTop = -1; }, "history top -1"},
+      {"history top past the last record", [](InvariantBoard& b) { b.historyTop = 650; }, "history top 650"},
+      {"four tubes", [](InvariantBoard& b) { b.tubeCount = 4; }, "tube count 4 is no band's"},
+      {"ball count of another band", [](InvariantBoard& b) { b.ballCount = 16; }, "ball count 16 for 5 tubes"},
   };
   for (const Broken& c : cases) {
-    BoardSnapshot b = validBoard();
+    InvariantBoard b = validBoard();
     c.breakIt(b);
     const std::string why = checkBoardInvariants(b);
     EXPECT_NE(why.find(c.reported), std::string::npos) << c.name << ": reported \"" << why << "\"";

@@ -8,6 +8,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
+#include "engine/core/picture_changes.h"
 #include "platform/obj_class.h"
 #include "platform_fixture.h"
 #include "shell/globals.h"
@@ -412,6 +413,42 @@ TEST_F(SimAdNetworkTest, BannerDrawsInTheBottomStripAndFullScreenAdsCoverTheWind
       EXPECT_TRUE(r.covered(q));
     net->closeFullScreen();
   }
+}
+
+// What the ads draw changes only with the overlays' count: a frame that leaves the count alone puts the
+// ads' last draws down again without asking them.
+TEST_F(SimAdNetworkTest, EveryChangeOfWhatTheAdsDrawMovesTheOverlaysCount) {
+  make(SimAdMode::Instant);
+  frames(1);
+  struct Step {
+    const char* name;
+    void (*apply)(SimAdNetwork& n);
+  };
+  const Step steps[] = {
+      {"the banner shown",
+       [](SimAdNetwork& n) {
+         n.cache("home");
+         n.show("home");
+       }},
+      {"the banner hidden", [](SimAdNetwork& n) { n.hide("home"); }},
+      {"a video shown",
+       [](SimAdNetwork& n) {
+         n.cache("rewarded");
+         n.show("rewarded");
+       }},
+      {"a frame of the video", [](SimAdNetwork& n) { n.advance(1.0 / 60); }},
+      {"its reward granted", [](SimAdNetwork& n) { n.grantReward(); }},
+      {"the video closed", [](SimAdNetwork& n) { n.closeFullScreen(); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::uint64_t before = eng::overlayChanges();
+    step.apply(*net);
+    EXPECT_GT(eng::overlayChanges(), before);
+  }
+  const std::uint64_t still = eng::overlayChanges();
+  frames(30);
+  EXPECT_EQ(eng::overlayChanges(), still) << "nothing on screen, and the count moved";
 }
 
 TEST(SimAdMode, ParsesTheCommandLineNames) {

@@ -75,13 +75,27 @@ void addArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
   addArea(areas, merged);
 }
 
+// The pixels a draw may change, as far as a frame drawn in part must reach for it: a copy and a fill put
+// down exactly their rectangle; a stretched, turned or skewed image may reach a pixel past the bounds
+// worked out for it.
+SDL_Rect pixelsReached(const DrawOp& op) {
+  const SDL_Rect& t = op.touches;
+  if (op.kind == DrawOp::Kind::Copy || op.kind == DrawOp::Kind::Fill || sdl_rects::empty(t)) return t;
+  return {t.x - 1, t.y - 1, t.w + 2, t.h + 2};
+}
+
 }  // namespace
 
-void DrawList::clear() {
+void DrawList::clear(std::uint64_t serial) {
   ops_.clear();
   clips_.clear();
   vertices_.clear();
   indices_.clear();
+  spans_.clear();
+  serial_ = serial;
+  repeatedFrom_ = 0;
+  runs_.clear();
+  hidden_.clear();
 }
 
 int DrawList::addClip(const SDL_Rect& r, bool unclipped) {
@@ -89,32 +103,54 @@ int DrawList::addClip(const SDL_Rect& r, bool unclipped) {
   return static_cast<int>(clips_.size()) - 1;
 }
 
-std::size_t DrawList::dropHidden() {
+namespace {
+// Adds `r` to the few largest opaque rectangles worth testing against.
+void addCover(std::vector<SDL_Rect>& covers, const SDL_Rect& r) {
+  if (covers.size() < kCovers) {
+    covers.push_back(r);
+    return;
+  }
+  auto smallest = std::min_element(covers.begin(), covers.end(),
+                                   [](const SDL_Rect& a, const SDL_Rect& b) { return area(a) < area(b); });
+  if (area(*smallest) < area(r)) *smallest = r;
+}
+
+bool covered(const std::vector<SDL_Rect>& covers, const SDL_Rect& r) {
+  return std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return contains(c, r); });
+}
+}  // namespace
+
+std::size_t DrawList::hideCovered() {
   covers_.clear();
-  kept_.clear();
-  std::size_t dropped = 0;
+  hidden_.assign(ops_.size(), 0);
+  std::size_t hidden = 0;
   // From the top down: each draw is tested against the opaque ones drawn after it.
-  for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
-    const SDL_Rect& visible = it->touches;
-    const bool hidden =
-        std::any_of(covers_.begin(), covers_.end(), [&](const SDL_Rect& c) { return contains(c, visible); });
-    if (hidden) {
-      ++dropped;
+  for (std::size_t k = ops_.size(); k-- > 0;) {
+    const DrawOp& op = ops_[k];
+    hidden_[k] = covered(covers_, op.touches);
+    if (hidden_[k]) {
+      ++hidden;
       continue;
     }
-    if (it->opaque) {
-      if (covers_.size() < kCovers) {
-        covers_.push_back(visible);
-      } else {
-        auto smallest = std::min_element(covers_.begin(), covers_.end(),
-                                         [](const SDL_Rect& a, const SDL_Rect& b) { return area(a) < area(b); });
-        if (area(*smallest) < area(visible)) *smallest = visible;
-      }
-    }
-    kept_.push_back(*it);
+    if (op.opaque) addCover(covers_, op.touches);
   }
-  if (dropped) ops_.assign(kept_.rbegin(), kept_.rend());
-  return dropped;
+  return hidden;
+}
+
+bool DrawList::same(std::size_t i, const DrawList& before, std::size_t j) const {
+  // A draw copied from `before` is the one it came from; one copied from elsewhere in it may still equal
+  // this one, but taking it for different only draws a little more.
+  if (repeatedFrom_ != 0 && repeatedFrom_ == before.serial_)
+    if (const long from = copiedFrom(i); from >= 0) return static_cast<std::size_t>(from) == j;
+  return sameDraw(*this, i, before, j);
+}
+
+long DrawList::copiedFrom(std::size_t i) const {
+  const auto r =
+      std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t v, const Run& x) { return v < x.first; });
+  if (r == runs_.begin()) return -1;
+  const Run& run = *std::prev(r);
+  return i < run.first + run.count ? static_cast<long>(run.from + (i - run.first)) : -1;
 }
 
 std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before, std::size_t* drawnOver) const {
@@ -126,31 +162,131 @@ std::vector<SDL_Rect> DrawList::changedAreas(const DrawList& before, std::size_t
   const std::size_t n = ops_.size(), m = before.ops_.size();
   std::vector<SDL_Rect> areas;
   std::size_t i = 0, j = 0;
+  const bool copiedFromBefore = repeatedFrom_ != 0 && repeatedFrom_ == before.serial_;
+  auto run = runs_.begin();
   while (i < n && j < m) {
-    if (sameDraw(*this, i, before, j)) {
+    // A run of draws copied in order from `before` is the same there, draw for draw.
+    if (copiedFromBefore) {
+      while (run != runs_.end() && run->first + run->count <= i) ++run;
+      if (run != runs_.end() && run->first <= i && run->from + (i - run->first) == j) {
+        const std::size_t skip = std::min(run->first + run->count - i, m - j);
+        i += skip;
+        j += skip;
+        continue;
+      }
+    }
+    if (same(i, before, j)) {
       ++i;
       ++j;
       continue;
     }
     std::size_t skipNew = 0, skipOld = 0;
     for (std::size_t d = 1; d <= kLookAhead && !skipNew && !skipOld; ++d) {
-      if (j + d < m && sameDraw(*this, i, before, j + d))
+      if (j + d < m && same(i, before, j + d))
         skipOld = d;
-      else if (i + d < n && sameDraw(*this, i + d, before, j))
+      else if (i + d < n && same(i + d, before, j))
         skipNew = d;
     }
     if (!skipNew && !skipOld) skipNew = skipOld = 1;  // no match near: both differ
-    for (; skipNew; --skipNew) addArea(areas, ops_[i++].touches);
-    for (; skipOld; --skipOld) addArea(areas, before.ops_[j++].touches);
+    for (; skipNew; --skipNew) addArea(areas, pixelsReached(ops_[i++]));
+    for (; skipOld; --skipOld) addArea(areas, pixelsReached(before.ops_[j++]));
   }
   if (drawnOver) *drawnOver = i;  // from here on, nothing of the last frame's is left to match
-  for (; i < n && !drawnOver; ++i) addArea(areas, ops_[i].touches);
-  for (; j < m; ++j) addArea(areas, before.ops_[j].touches);
+  for (; i < n && !drawnOver; ++i) addArea(areas, pixelsReached(ops_[i]));
+  for (; j < m; ++j) addArea(areas, pixelsReached(before.ops_[j]));
   return areas;
 }
 
+int DrawList::openSpan(int clipInForce, bool clipEmpty) {
+  Span s;
+  s.firstOp = s.endOp = static_cast<int>(ops_.size());
+  s.firstClip = s.endClip = static_cast<int>(clips_.size());
+  s.firstVertex = s.endVertex = static_cast<int>(vertices_.size());
+  s.firstIndex = s.endIndex = static_cast<int>(indices_.size());
+  s.clipAtStart = clipInForce;
+  s.clipEmpty = clipEmpty;
+  spans_.push_back(s);
+  return static_cast<int>(spans_.size()) - 1;
+}
+
+void DrawList::closeSpan(int i, bool settled) {
+  Span& s = spans_[static_cast<std::size_t>(i)];
+  s.endOp = static_cast<int>(ops_.size());
+  s.endClip = static_cast<int>(clips_.size());
+  s.endVertex = static_cast<int>(vertices_.size());
+  s.endIndex = static_cast<int>(indices_.size());
+  s.settled = settled;
+}
+
+namespace {
+template <typename T>
+void append(std::vector<T>& to, const std::vector<T>& from, int first, int end) {
+  if (end > first) to.insert(to.end(), from.begin() + first, from.begin() + end);
+}
+}  // namespace
+
+void DrawList::repeat(const DrawList& from, const std::vector<int>& run, int clipInForce) {
+  if (run.empty()) return;
+  const Span& first = from.spans_[static_cast<std::size_t>(run.front())];
+  const Span& last = from.spans_[static_cast<std::size_t>(run.back())];
+  const int opShift = static_cast<int>(ops_.size()) - first.firstOp;
+  const int clipShift = static_cast<int>(clips_.size()) - first.firstClip;
+  const int vertexShift = static_cast<int>(vertices_.size()) - first.firstVertex;
+  const int indexShift = static_cast<int>(indices_.size()) - first.firstIndex;
+  append(clips_, from.clips_, first.firstClip, last.endClip);
+  append(vertices_, from.vertices_, first.firstVertex, last.endVertex);
+  append(indices_, from.indices_, first.firstIndex, last.endIndex);
+  // Draw by draw: spans are short, and the instruction counts our benchmarks go by take a long block copy
+  // (rep movsb) byte by byte.
+  for (int k = first.firstOp; k < last.endOp; ++k) ops_.push_back(from.ops_[static_cast<std::size_t>(k)]);
+  // Where the list so far is laid out as the one repeated from, the copies name the same clips and
+  // vertices already: nothing to move.
+  if (clipShift != 0 || vertexShift != 0 || indexShift != 0 || clipInForce != first.clipAtStart)
+    for (int k = first.firstOp; k < last.endOp; ++k) {
+      DrawOp& op = ops_[static_cast<std::size_t>(k + opShift)];
+      // Clips pushed inside the run came along; any other is the one in force where it started.
+      op.clip = op.clip >= first.firstClip && op.clip < last.endClip ? op.clip + clipShift : clipInForce;
+      op.firstVertex += vertexShift;
+      op.firstIndex += indexShift;
+    }
+  if (last.endOp > first.firstOp)
+    runs_.push_back({static_cast<std::size_t>(first.firstOp + opShift), static_cast<std::size_t>(first.firstOp),
+                     static_cast<std::size_t>(last.endOp - first.firstOp)});
+  repeatedFrom_ = from.serial_;
+  for (const int i : run) {
+    Span made = from.spans_[static_cast<std::size_t>(i)];
+    made.firstOp += opShift;
+    made.endOp += opShift;
+    made.firstClip += clipShift;
+    made.endClip += clipShift;
+    made.firstVertex += vertexShift;
+    made.endVertex += vertexShift;
+    made.firstIndex += indexShift;
+    made.endIndex += indexShift;
+    made.clipAtStart = clipInForce;
+    spans_.push_back(made);
+  }
+}
+
+void DrawList::showingIn(const SDL_Rect& within, std::size_t first, std::size_t end, Issued& n) {
+  showing_.clear();
+  covers_.clear();
+  const bool hid = !hidden_.empty();
+  for (std::size_t k = end; k-- > first;) {
+    const DrawOp& op = ops_[k];
+    if (!sdl_rects::overlap(op.touches, within) || (hid && hidden_[k])) continue;
+    const SDL_Rect cut = intersect(op.touches, within);
+    if (covered(covers_, cut)) {
+      ++n.hidden;
+      continue;
+    }
+    if (op.opaque) addCover(covers_, cut);
+    showing_.push_back(k);
+  }
+}
+
 DrawList::Issued DrawList::execute(SDL_Renderer* r, const SDL_Rect* restoreClip, const SDL_Rect* within,
-                                   std::size_t first, std::size_t end) const {
+                                   std::size_t first, std::size_t end) {
   Issued n;
   int current = -1;
   auto useClip = [&](int i) {
@@ -164,10 +300,16 @@ DrawList::Issued DrawList::execute(SDL_Renderer* r, const SDL_Rect* restoreClip,
       SDL_RenderSetClipRect(r, c.none ? nullptr : &c.rect);
     }
   };
-  for (std::size_t k = first; k < std::min(end, ops_.size()); ++k) {
-    const DrawOp& op = ops_[k];
+  // Inside an area only what shows there, from the bottom up; else the whole range but what is hidden.
+  end = std::min(end, ops_.size());
+  if (first > end) first = end;
+  if (within) showingIn(*within, first, end, n);
+  const std::size_t count = within ? showing_.size() : end - first;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t at = within ? showing_[count - 1 - k] : first + k;
+    if (at < hidden_.size() && hidden_[at]) continue;
+    const DrawOp& op = ops_[at];
     const SDL_Rect touched = within ? intersect(op.touches, *within) : op.touches;
-    if (within && sdl_rects::empty(touched)) continue;
     useClip(op.clip);
     n.pixels += static_cast<std::uint64_t>(touched.w) * static_cast<std::uint64_t>(touched.h);
     switch (op.kind) {

@@ -20,6 +20,11 @@ namespace eng::sdl_rects {
 
 [[nodiscard]] inline bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
+/// Whether the two share a pixel.
+[[nodiscard]] inline bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h && !empty(a) && !empty(b);
+}
+
 /// True when `inner` lies wholly inside `outer`.
 [[nodiscard]] inline bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&

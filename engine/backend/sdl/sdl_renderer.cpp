@@ -32,7 +32,7 @@ using sdl_rects::roundi;
 
 // A solid rectangle `r` (already inside clip `clip`), covering what lies under it when it is opaque.
 DrawOp fillOp(const SDL_Rect& r, SDL_Color c, SDL_BlendMode blend, int clip) {
-  DrawOp op;
+  DrawOp op{};
   op.kind = DrawOp::Kind::Fill;
   op.dst = r;
   op.touches = r;
@@ -81,6 +81,17 @@ InkQuad inkQuad(const SdlTexture& tex, const Affine& m, Size size) {
   at.tx = m.a * u + m.c * v + m.tx;
   at.ty = m.b * u + m.d * v + m.ty;
   return {at, {static_cast<float>(ink.w) * kx, static_cast<float>(ink.h) * ky}};
+}
+
+// Every texture a list's draws name, once each.
+std::vector<SDL_Texture*> texturesOf(const DrawList& list) {
+  std::vector<SDL_Texture*> t;
+  t.reserve(list.ops().size());
+  for (const DrawOp& op : list.ops())
+    if (op.texture) t.push_back(op.texture);
+  std::sort(t.begin(), t.end());
+  t.erase(std::unique(t.begin(), t.end()), t.end());
+  return t;
 }
 
 }  // namespace
@@ -147,6 +158,7 @@ void SdlRenderer::forgetKeptPicture() {
 void SdlRenderer::forgetShown() {
   shownSize_ = {-1, -1};
   shownCount_.reset();
+  shownSerial_ = 0;
   shown_.clear();
 }
 
@@ -181,7 +193,13 @@ void SdlRenderer::beginFrame(const View* view, double time) {
   clips_.clear();
   clipIndices_.clear();
   clipEmpty_ = false;
-  list_.clear();
+  pendingRun_.clear();
+  listSerial_ = forWindow_ && redrawOnlyChanges_ ? ++lists_ : 0;
+  list_.clear(listSerial_);
+  // What the shown frame drew can be put down again only where it is drawn the same way and every
+  // texture it names is still there; a look that was still settling is asked for again.
+  repeatable_ = listSerial_ != 0 && shownSerial_ != 0 && (!keepPicture_ || kept_->bound()) && mappedAsShown() &&
+                shownTexturesGone_ == texturesGone();
   // Without a surround nothing is drawn outside the screen anyway: SDL needs no clip then.
   screenClip_ = list_.addClip(screen_, !letterboxed());
   targetClip_ = list_.addClip({0, 0, outW_, outH_}, true);
@@ -217,20 +235,70 @@ void SdlRenderer::paintSurround() {
 
 std::uint64_t SdlRenderer::texturesGone() const { return SdlTexture::goneSoFar() + (copies_ ? copies_->gone() : 0); }
 
+bool SdlRenderer::keepsSpans() const { return listSerial_ != 0; }
+
+Renderer::Span SdlRenderer::beginSpan() {
+  if (!keepsSpans()) return {};
+  flushRepeats();
+  const int i = list_.openSpan(clipIndex_, clipEmpty_);
+  spanDirectDraws_.push_back(copies_ ? copies_->directDrawsThisFrame() : 0);
+  return {listSerial_, static_cast<std::uint32_t>(i)};
+}
+
+bool SdlRenderer::endSpan(Span s) {
+  if (!s || s.frame != listSerial_ || spanDirectDraws_.empty()) return false;
+  flushRepeats();
+  const std::size_t direct = spanDirectDraws_.back();
+  spanDirectDraws_.pop_back();
+  // A look drawn directly in it would come from a sized copy next time: it is not to be repeated.
+  list_.closeSpan(static_cast<int>(s.index), !copies_ || copies_->directDrawsThisFrame() == direct);
+  const DrawList::Span& made = list_.spans()[s.index];
+  return made.settled && made.endOp > made.firstOp;
+}
+
+Renderer::Span SdlRenderer::repeatSpan(Span s) {
+  if (!repeatable_ || s.frame != shownSerial_ || s.index >= shown_.spans().size()) return {};
+  const DrawList::Span& kept = shown_.spans()[s.index];
+  if (!kept.settled) return {};
+  // Siblings that did not change follow each other in the shown list too: one copy for all of them (and
+  // the clip was checked for the first).
+  const bool follows = !pendingRun_.empty() && pendingClip_ == clipIndex_ &&
+                       DrawList::follows(shown_.spans()[static_cast<std::size_t>(pendingRun_.back())], kept);
+  // Drawn through the same clip, or its draws would be cut differently.
+  const int was = kept.clipAtStart;
+  if (!follows && (kept.clipEmpty != clipEmpty_ || shown_.unclipped(was) != list_.unclipped(clipIndex_) ||
+                   std::memcmp(&shown_.clip(was), &list_.clip(clipIndex_), sizeof(SDL_Rect)) != 0))
+    return {};
+  if (!follows) flushRepeats();
+  pendingClip_ = clipIndex_;
+  const std::size_t i = list_.spans().size() + pendingRun_.size();
+  pendingRun_.push_back(static_cast<int>(s.index));
+  counters_.repeated += static_cast<std::uint64_t>(kept.endOp - kept.firstOp);
+  return {listSerial_, static_cast<std::uint32_t>(i)};
+}
+
+void SdlRenderer::flushRepeats() {
+  if (pendingRun_.empty()) return;
+  list_.repeat(shown_, pendingRun_, pendingClip_);
+  pendingRun_.clear();
+}
+
 bool SdlRenderer::windowHoldsLastFrame() const {
   return redrawOnlyChanges_ && forWindow_ && (!keepPicture_ || kept_->bound()) && shownSize_.x == outW_ &&
          shownSize_.y == outH_ && shownTexturesGone_ == texturesGone();
 }
 
-void SdlRenderer::leaveOutHidden() { counters_.hidden += list_.dropHidden(); }
+void SdlRenderer::leaveOutHidden() { counters_.hidden += list_.hideCovered(); }
 
 std::optional<std::vector<SDL_Rect>> SdlRenderer::areasToDraw(std::size_t* drawnOver) {
   *drawnOver = list_.ops().size();
   if (!windowHoldsLastFrame()) return std::nullopt;
-  // A pixel more around each area, so whatever the edge pixels blend with is drawn again too. Draws added
-  // over all of the last frame's (a popup coming up) are drawn over the picture as it is, from drawnOver on.
+  // The areas reach a pixel past a stretched, turned or skewed draw (DrawList::changedAreas), on the target.
+  // Draws added over all of the last frame's (a popup coming up) are drawn over the picture as it is, from
+  // drawnOver on.
   std::vector<SDL_Rect> changed = list_.changedAreas(shown_, drawnOver);
-  for (SDL_Rect& a : changed) a = intersect({a.x - 1, a.y - 1, a.w + 2, a.h + 2}, {0, 0, outW_, outH_});
+  for (SDL_Rect& a : changed) a = intersect(a, {0, 0, outW_, outH_});
+  std::erase_if(changed, [](const SDL_Rect& a) { return empty(a); });
   return changed;
 }
 
@@ -251,10 +319,12 @@ void SdlRenderer::execute(const std::optional<std::vector<SDL_Rect>>& areas, std
   counters_.geometry += n.skewed;
   counters_.fills += n.fills;
   counters_.pixels += n.pixels;
+  counters_.hidden += n.hidden;
 }
 
 void SdlRenderer::rememberShown() {
   std::swap(list_, shown_);
+  shownSerial_ = listSerial_;
   shownSize_ = {outW_, outH_};
   shownTexturesGone_ = texturesGone();
   shownScreen_ = screen_;
@@ -266,9 +336,11 @@ void SdlRenderer::rememberShown() {
 }
 
 void SdlRenderer::endFrame() {
-  leaveOutHidden();
+  flushRepeats();
   std::size_t drawnOver = 0;
   const std::optional<std::vector<SDL_Rect>> areas = areasToDraw(&drawnOver);
+  // A frame drawn whole leaves out what is hidden first; one drawn in part does so inside each area.
+  if (!areas) leaveOutHidden();
   lastFrameDrawn_ = !areas || !areas->empty() || drawnOver < list_.ops().size();
   if (!areas)
     ++counters_.wholeFrames;
@@ -278,8 +350,9 @@ void SdlRenderer::endFrame() {
     ++counters_.unchangedFrames;
   if (lastFrameDrawn_) execute(areas, drawnOver);
   if (redrawOnlyChanges_ && forWindow_) {
-    // An unchanged frame is the picture shown already, now also known at this frame's picture count.
-    if (lastFrameDrawn_) rememberShown();
+    // An unchanged frame is the picture shown already, now also known at this frame's picture count
+    // (and its spans are the ones the next frame can repeat).
+    rememberShown();
     shownCount_ = frameCount_;
   }
   frameCount_.reset();
@@ -292,8 +365,14 @@ void SdlRenderer::endFrame() {
   clipIndices_.clear();
   clipEmpty_ = false;
   clipIndex_ = screenClip_;
+  spanDirectDraws_.clear();
+  pendingRun_.clear();
   SDL_RenderFlush(r_);
   list_.clear();
+  listSerial_ = 0;
+  repeatable_ = false;
+  // Copies that only draws put down again use are still on the window: they stay.
+  if (copies_ && copies_->dropsNow() && redrawOnlyChanges_) copies_->keepUsed(texturesOf(shown_));
   if (copies_) copies_->endFrame();
 }
 
@@ -316,6 +395,7 @@ bool SdlRenderer::outsideClip(const Affine& m, Size size) const {
 }
 
 void SdlRenderer::drawTexture(const Texture& tex, const Affine& toWorld, Size size, Color4B color, BlendMode blend) {
+  flushRepeats();
   const auto* st = dynamic_cast<const SdlTexture*>(&tex);
   SDL_Texture* t = st ? st->sdlTexture() : nullptr;
   if (!t || color.a == 0 || clipEmpty_ || size.width <= 0 || size.height <= 0) return;
@@ -346,7 +426,7 @@ void SdlRenderer::drawTurned(SDL_Texture* t, const Affine& m, Size size, Color4B
   s2 = std::fabs(s2);
   const Vec2 c = m.apply({size.width / 2, size.height / 2});
   const float w = s1 * size.width, h = s2 * size.height;
-  DrawOp op;
+  DrawOp op{};
   op.kind = DrawOp::Kind::Turned;
   op.texture = t;
   op.turned = {c.x - w / 2, c.y - h / 2, w, h};
@@ -412,7 +492,7 @@ void SdlRenderer::addCopy(SDL_Texture* t, SDL_Rect area, SDL_Rect areaSrc, Color
     ++counters_.culled;
     return;
   }
-  DrawOp op;
+  DrawOp op{};
   op.kind = DrawOp::Kind::Copy;
   op.texture = t;
   op.src = {areaSrc.x + vis.x - area.x, areaSrc.y + vis.y - area.y, vis.w, vis.h};
@@ -454,7 +534,7 @@ void SdlRenderer::drawStretched(const SdlTexture& tex, const Affine& m, Size siz
     src = {sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
     dst = vis;
   }
-  DrawOp op;
+  DrawOp op{};
   op.kind = DrawOp::Kind::Scaled;
   op.texture = tex.sdlTexture();
   op.src = src;
@@ -479,7 +559,7 @@ void SdlRenderer::drawAsTriangles(SDL_Texture* t, const Affine& m, Size size, SD
   const int ny = std::clamp(static_cast<int>(std::ceil(ly / kGeometryTile)), 1, 64);
   std::vector<SDL_Vertex>& verts = list_.vertices();
   std::vector<int>& indices = list_.indices();
-  DrawOp op;
+  DrawOp op{};
   op.kind = DrawOp::Kind::Skewed;
   op.texture = t;
   op.blend = blend;
@@ -507,6 +587,7 @@ void SdlRenderer::drawAsTriangles(SDL_Texture* t, const Affine& m, Size size, SD
 }
 
 void SdlRenderer::fillRect(const Affine& toWorld, Size size, Color4B color) {
+  flushRepeats();
   if (color.a == 0 || clipEmpty_ || size.width <= 0 || size.height <= 0) return;
   const Affine m = imageToPixels(toWorld, size.height);
   if (outsideClip(m, size)) {
@@ -527,6 +608,7 @@ void SdlRenderer::fillRect(const Affine& toWorld, Size size, Color4B color) {
 }
 
 void SdlRenderer::pushClip(const Rect& designRect) {
+  flushRepeats();
   const Vec2 a = toPixels({designRect.minX(), designRect.maxY()});
   const Vec2 b = toPixels({designRect.maxX(), designRect.minY()});
   const int x0 = roundi(std::min(a.x, b.x)), x1 = roundi(std::max(a.x, b.x));
@@ -537,6 +619,7 @@ void SdlRenderer::pushClip(const Rect& designRect) {
 }
 
 void SdlRenderer::popClip() {
+  flushRepeats();
   if (clips_.empty()) return;
   clips_.pop_back();
   clipIndices_.pop_back();

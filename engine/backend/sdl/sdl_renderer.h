@@ -3,7 +3,7 @@
 // onto the view's screen inside the render target with exact fit. It draws the pixels, not the work: each
 // way it saves work is a function of its own below (leaveOutHidden, cutToClip, drawTurned and
 // drawAsTriangles, drawFromSizedCopy, inkQuad in the source, paintSurround, areasToDraw, showsAlready,
-// and the kept picture of setKeepPicture), with the reason beside it. Owned by SdlGraphics.
+// repeatSpan, and the kept picture of setKeepPicture), with the reason beside it. Owned by SdlGraphics.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -35,6 +35,7 @@ class SdlRenderer final : public Renderer {
     std::uint64_t wholeFrames = 0;      ///< frames drawn whole
     std::uint64_t partFrames = 0;       ///< frames drawn only where they changed (setRedrawOnlyChanges)
     std::uint64_t unchangedFrames = 0;  ///< frames not drawn: the window showed them already
+    std::uint64_t repeated = 0;         ///< draws put down again from the last frame's spans
   };
 
   explicit SdlRenderer(SDL_Renderer* r);
@@ -50,6 +51,16 @@ class SdlRenderer final : public Renderer {
   void pushClip(const Rect& designRect) override;
   void popClip() override;
   void endFrame() override;
+  /// Spans are kept while redrawing only changes, for the window's frames.
+  [[nodiscard]] bool keepsSpans() const override;
+  Span beginSpan() override;
+  bool endSpan(Span s) override;
+  /// The list the window shows, in a frame mapped as that one was and with every texture it names still
+  /// there.
+  [[nodiscard]] std::uint64_t repeatableFrame() const override { return repeatable_ ? shownSerial_ : 0; }
+  /// A subtree or overlay that did not change is not asked to draw again: its draws of the last frame are
+  /// copied into this one, and known to be the same without being compared.
+  Span repeatSpan(Span s) override;
 
   /// Re-reads the target size and maps the design frame onto the screen of `view` (null: the whole target)
   /// at game time `time` (beginFrame does this).
@@ -123,15 +134,17 @@ class SdlRenderer final : public Renderer {
   /// that keeps its pixels (off screen) only when it changed.
   void paintSurround();
   /// Over the last frame's picture only the pixels where this frame's draws differ from it are drawn
-  /// again (a pixel more around each area); none when nothing differs. Null: the frame is drawn whole.
-  /// `drawnOver` is where the draws added over all of the last frame's begin (a popup coming up): those
-  /// are drawn over the picture as it is (the list's size when there are none).
+  /// again (a pixel more around a stretched, turned or skewed draw); none when nothing differs. Null: the
+  /// frame is drawn whole. `drawnOver` is where the draws added over all of the last frame's begin (a popup
+  /// coming up): those are drawn over the picture as it is (the list's size when there are none).
   [[nodiscard]] std::optional<std::vector<SDL_Rect>> areasToDraw(std::size_t* drawnOver);
   /// Draws the frame's list: whole, or the draws before `drawnOver` only inside `areas`, each from the
   /// bottom up, and then those from `drawnOver` on.
   void execute(const std::optional<std::vector<SDL_Rect>>& areas, std::size_t drawnOver);
   /// The frame just drawn for the window becomes the one the next is compared with.
   void rememberShown();
+  /// Copies the spans waiting to be repeated into the frame's list.
+  void flushRepeats();
   /// Whether a frame drawn now maps onto the target as the one shown was (size, screen, colours).
   [[nodiscard]] bool mappedAsShown() const;
 
@@ -174,6 +187,15 @@ class SdlRenderer final : public Renderer {
   bool forWindow_ = false;  // the frame being drawn is the window's (into the kept picture, when kept)
   DrawList shown_;
   SDL_Point shownSize_{-1, -1};
+  // The window's lists are numbered; spans of the shown one can be repeated while repeatable_.
+  std::uint64_t lists_ = 0, listSerial_ = 0, shownSerial_ = 0;
+  std::uint64_t shownTexturesGone_ = 0;
+  bool repeatable_ = false;
+  std::vector<std::size_t> spanDirectDraws_;  // of each open span, the looks drawn directly when it opened
+  // Spans of the shown list to be repeated, each following the one before: copied as one run as soon as
+  // anything else is drawn (flushRepeats), under the clip that was in force.
+  std::vector<int> pendingRun_;
+  int pendingClip_ = 0;
   // What the shown frame was drawn at: its picture count (when the director gave one) and its mapping.
   std::optional<std::uint64_t> frameCount_, shownCount_;
   SDL_Rect shownScreen_{};
@@ -183,7 +205,6 @@ class SdlRenderer final : public Renderer {
   bool unsettledLooks_ = false;  // an image drawn directly would come from a sized copy next time
   bool keepPicture_ = false;
   std::unique_ptr<KeptPicture> kept_;
-  std::uint64_t shownTexturesGone_ = 0;
   std::unique_ptr<SizedCopies> copies_;
   bool persistent_ = false;
   // The surround as last painted: where, in what colour, into which target.

@@ -190,12 +190,20 @@ void SizedCopies::forget(std::uint64_t serial) {
   asked_.erase(serial);
 }
 
+bool SizedCopies::dropsNow() const { return frame_ % 60 == 0 || bytes_ > budget_; }
+
+void SizedCopies::keepUsed(const std::vector<SDL_Texture*>& shown) {
+  for (auto& [key, e] : entries_)
+    if (e.copy.texture && std::binary_search(shown.begin(), shown.end(), e.copy.texture)) e.lastUsed = frame_;
+}
+
 void SizedCopies::endFrame() {
+  const bool drops = dropsNow();
   const std::uint64_t now = frame_++;
   directDraws_ = 0;
   // Idle copies go now and then; beyond the budget the least recently used go at once, never one drawn
   // in this frame.
-  if (now % 60 == 0 || bytes_ > budget_) {
+  if (drops) {
     for (auto it = entries_.begin(); it != entries_.end();) {
       auto next = std::next(it);
       if (it->second.lastUsed + kIdleFrames < now) drop(it);

@@ -67,6 +67,11 @@ class SizedCopies {
   void forget(std::uint64_t serial);
   /// The frame has been drawn: idle copies go, and the oldest beyond the budget.
   void endFrame();
+  /// Whether endFrame() will look for copies to drop.
+  [[nodiscard]] bool dropsNow() const;
+  /// The copies among `shown` (sorted) count as used in this frame: draws of them were put down again
+  /// without asking for them.
+  void keepUsed(const std::vector<SDL_Texture*>& shown);
   void clear();
 
   [[nodiscard]] std::size_t bytes() const { return bytes_; }

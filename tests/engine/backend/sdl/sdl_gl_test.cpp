@@ -8,5 +8,7 @@ namespace {
 using namespace sdltest::kept;
 
 INSTANTIATE_TEST_SUITE_P(OpenGl, WindowPicture, ::testing::Values(kOpenGl), testsupport::ParamName());
+INSTANTIATE_TEST_SUITE_P(OpenGl, WindowSpans, ::testing::Values(kOpenGl), testsupport::ParamName());
+INSTANTIATE_TEST_SUITE_P(OpenGl, WindowSpanChange, ::testing::ValuesIn(spanCases(kOpenGl)), testsupport::ParamName());
 
 }  // namespace

@@ -13,6 +13,9 @@ using namespace sdltest::kept;
 namespace {
 
 INSTANTIATE_TEST_SUITE_P(Software, WindowPicture, ::testing::Values(kSoftware), testsupport::ParamName());
+INSTANTIATE_TEST_SUITE_P(Software, WindowSpans, ::testing::Values(kSoftware), testsupport::ParamName());
+INSTANTIATE_TEST_SUITE_P(Software, WindowSpanChange, ::testing::ValuesIn(spanCases(kSoftware)),
+                         testsupport::ParamName());
 // The offscreen driver's EGL surface keeps the size it was made with: resizes are the software window's.
 class WindowPictureResized : public WindowPicture {};
 
