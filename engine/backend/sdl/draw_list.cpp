@@ -225,7 +225,9 @@ void append(std::vector<T>& to, const std::vector<T>& from, int first, int end) 
 }
 }  // namespace
 
-void DrawList::repeat(const DrawList& from, const std::vector<int>& run, int clipInForce) {
+// Flattened: whether a push_back a draw is inlined here otherwise depends on what else the compiler sees
+// beside this file (the build puts a target's files into one), and not inlined it is a call a draw.
+[[gnu::flatten]] void DrawList::repeat(const DrawList& from, const std::vector<int>& run, int clipInForce) {
   if (run.empty()) return;
   const Span& first = from.spans_[static_cast<std::size_t>(run.front())];
   const Span& last = from.spans_[static_cast<std::size_t>(run.back())];
