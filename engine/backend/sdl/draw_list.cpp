@@ -245,7 +245,8 @@ void append(std::vector<T>& to, const std::vector<T>& from, int first, int end) 
   // vertices already: nothing to move.
   if (clipShift != 0 || vertexShift != 0 || indexShift != 0 || clipInForce != first.clipAtStart)
     for (int k = first.firstOp; k < last.endOp; ++k) {
-      DrawOp& op = ops_[static_cast<std::size_t>(k + opShift)];
+      const int at = k + opShift;
+      DrawOp& op = ops_[static_cast<std::size_t>(at)];
       // Clips pushed inside the run came along; any other is the one in force where it started.
       op.clip = op.clip >= first.firstClip && op.clip < last.endClip ? op.clip + clipShift : clipInForce;
       op.firstVertex += vertexShift;

@@ -16,7 +16,9 @@ using namespace eng;
 namespace {
 
 // Textures are only compared here, never drawn: any distinct address will do.
-SDL_Texture* texture(std::uintptr_t n) { return reinterpret_cast<SDL_Texture*>(n * 64); }
+SDL_Texture* texture(std::uintptr_t n) {
+  return reinterpret_cast<SDL_Texture*>(n * 64);  // NOLINT(performance-no-int-to-ptr): never dereferenced
+}
 
 constexpr SDL_Rect kScreen{0, 0, 100, 100};
 
@@ -129,8 +131,9 @@ TEST_P(EachRepeat, ACopiedSpanKeepsItsClipsVerticesAndOrderAndIsKnownTheSame) {
   EXPECT_EQ(static_cast<std::size_t>(made.firstOp), at);
   for (int k = 0; k < was.endOp - was.firstOp; ++k) {
     SCOPED_TRACE(k);
-    const DrawOp& a = then.ops()[static_cast<std::size_t>(was.firstOp + k)];
-    const DrawOp& c = now.ops()[static_cast<std::size_t>(made.firstOp + k)];
+    const int from = was.firstOp + k, to = made.firstOp + k;
+    const DrawOp& a = then.ops()[static_cast<std::size_t>(from)];
+    const DrawOp& c = now.ops()[static_cast<std::size_t>(to)];
     EXPECT_EQ(c.kind, a.kind);
     EXPECT_EQ(c.texture, a.texture);
     EXPECT_TRUE(sameRect(c.touches, a.touches));
@@ -138,8 +141,9 @@ TEST_P(EachRepeat, ACopiedSpanKeepsItsClipsVerticesAndOrderAndIsKnownTheSame) {
     EXPECT_EQ(now.unclipped(c.clip), then.unclipped(a.clip));
     ASSERT_EQ(c.vertexCount, a.vertexCount);
     for (int v = 0; v < a.vertexCount; ++v) {
-      const SDL_Vertex& p = now.vertexData()[static_cast<std::size_t>(c.firstVertex + v)];
-      const SDL_Vertex& q = then.vertexData()[static_cast<std::size_t>(a.firstVertex + v)];
+      const int pv = c.firstVertex + v, qv = a.firstVertex + v;
+      const SDL_Vertex& p = now.vertexData()[static_cast<std::size_t>(pv)];
+      const SDL_Vertex& q = then.vertexData()[static_cast<std::size_t>(qv)];
       EXPECT_EQ(p.position.x, q.position.x) << "drawn with another quad's vertices";
       EXPECT_EQ(p.position.y, q.position.y);
     }
@@ -160,7 +164,8 @@ TEST(DrawListRepeat, SpansThatFollowEachOtherAreCopiedAsOneAndEachKeepsItsPlace)
   std::vector<int> spans;
   for (int i = 0; i < 3; ++i) {
     spans.push_back(then.openSpan(screen, false));
-    then.add(copy({10 * i, 40, 8, 8}, static_cast<std::uintptr_t>(i + 1), screen));
+    const int id = i + 1;
+    then.add(copy({10 * i, 40, 8, 8}, static_cast<std::uintptr_t>(id), screen));
     then.closeSpan(spans.back(), true);
   }
   ASSERT_TRUE(DrawList::follows(then.spans()[0], then.spans()[1]));
