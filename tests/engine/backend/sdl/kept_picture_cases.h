@@ -35,6 +35,17 @@ inline std::size_t differing(const std::vector<Uint32>& a, const std::vector<Uin
   return n;
 }
 
+// The ball scene's images written into `folder`, its sprites added to `scene`.
+inline BallScene ballSceneOfFiles(const TempDir& folder, Scene* scene) {
+  return makeBallScene([&folder](const std::string& n, int w, int h, auto c) { writePng(folder.file(n), w, h, c); },
+                       [scene](const std::string& n, Vec2 at) {
+                         Sprite* s = Sprite::create(n);
+                         s->setPosition(at);
+                         scene->addChild(s);
+                         return s;
+                       });
+}
+
 // Counts the times the director asks it to draw.
 class CountingNode : public Node {
  public:
@@ -79,13 +90,7 @@ class WindowPictureOf : public EngineTest, public ::testing::WithParamInterface<
     d->setGraphics(&view_->graphics());
     scene_ = Scene::create();
     d->runWithScene(scene_);
-    balls_ = makeBallScene([this](const std::string& n, int w, int h, auto c) { writePng(tmp_.file(n), w, h, c); },
-                           [this](const std::string& n, Vec2 at) {
-                             Sprite* s = Sprite::create(n);
-                             s->setPosition(at);
-                             scene_->addChild(s);
-                             return s;
-                           });
+    balls_ = ballSceneOfFiles(tmp_, scene_);
     renderer().setKeepPicture(true);
     renderer().setRedrawOnlyChanges(true);
     shown();  // the first frame is whole: nothing was kept before it

@@ -58,13 +58,7 @@ class KeptWindow : public EngineTest {
     d->view()->setDesignSize(120, 100, FitPolicy::ExactFit);
     scene_ = Scene::create();
     d->runWithScene(scene_);
-    balls_ = makeBallScene([this](const std::string& n, int w, int h, auto c) { writePng(tmp_.file(n), w, h, c); },
-                           [this](const std::string& n, Vec2 at) {
-                             Sprite* s = Sprite::create(n);
-                             s->setPosition(at);
-                             scene_->addChild(s);
-                             return s;
-                           });
+    balls_ = ballSceneOfFiles(tmp_, scene_);
     platform_->input().pump(platform_->window());  // whatever the window itself queued on opening
     frame();
     frame();  // the window shows the scene, nothing more to draw
