@@ -31,7 +31,8 @@ else
       [ -f "$f" ] || continue
       case "$f" in
         *.cpp) wanted+=("$f") ;;
-        *.h) mapfile -t -O "${#wanted[@]}" wanted < <(git grep -l -F "#include \"$f\"" -- '*.cpp' || true) ;;
+        # By the path from the root or, for an include beside its source, by the file's name alone.
+        *.h) mapfile -t -O "${#wanted[@]}" wanted < <(git grep -l -E "#include \"(${f%/*}/)?${f##*/}\"" -- '*.cpp' || true) ;;
       esac
     done
     mapfile -t files < <(printf '%s\n' "${wanted[@]}" | sort -u | comm -12 - <(compiled))
